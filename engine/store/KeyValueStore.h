@@ -1,0 +1,58 @@
+#pragma once
+// The persistent key-value store: 32-bit integers, 32-bit floats and texts by
+// key. One SQLite database file; every write is committed before the call
+// returns, so a killed process keeps it and a power cut never damages the file.
+// A key read with another kind than it was written with reads as the default.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+
+  // Opens (or creates) the database at `path`. A file that is not a readable
+  // store is moved aside (same name plus ".corrupt-<time>") with an error
+  // logged, and a fresh store is started. Never returns null: when the file
+  // can't be used at all the store lives in memory and says so in the log.
+  static std::unique_ptr<KeyValueStore> Open(const std::string& path);
+  // A store that lives in memory only (tests).
+  static std::unique_ptr<KeyValueStore> OpenInMemory();
+
+  virtual void SetInt(const std::string& key, int32_t value) = 0;
+  virtual int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const = 0;
+  virtual void SetFloat(const std::string& key, float value) = 0;
+  virtual float GetFloat(const std::string& key, float defaultValue = 0.f) const = 0;
+  virtual void SetString(const std::string& key, const std::string& value) = 0;
+  virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual void DeleteKey(const std::string& key) = 0;
+  virtual void DeleteAll() = 0;
+  // Writes are durable already; Save makes sure everything is in the main file.
+  virtual void Save() = 0;
+  virtual const std::string& path() const = 0;
+  virtual bool inMemory() const = 0;
+};
+
+// The store the game reads and writes. Until one is installed, an in-memory
+// store answers (so nothing crashes, and nothing is kept).
+class Prefs {
+ public:
+  static void Install(std::unique_ptr<KeyValueStore> store);
+  static KeyValueStore& Get();
+
+  static void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
+  static int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }
+  static void SetFloat(const std::string& k, float v) { Get().SetFloat(k, v); }
+  static float GetFloat(const std::string& k, float d = 0.f) { return Get().GetFloat(k, d); }
+  static void SetString(const std::string& k, const std::string& v) { Get().SetString(k, v); }
+  static std::string GetString(const std::string& k, const std::string& d = "") { return Get().GetString(k, d); }
+  static bool HasKey(const std::string& k) { return Get().HasKey(k); }
+  static void DeleteKey(const std::string& k) { Get().DeleteKey(k); }
+  static void DeleteAll() { Get().DeleteAll(); }
+  static void Save() { Get().Save(); }
+};
+
+}  // namespace eng
