@@ -1,0 +1,101 @@
+#include "game/startup/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace outbreak {
+
+namespace {
+
+bool ParseLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  float v = std::strtof(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: outbreak [options]\n"
+         "  --headless          run without a window, audio device or real clock\n"
+         "  --data-dir DIR      folder of the saved game (default $XDG_DATA_HOME/outbreak)\n"
+         "  --seed N            seed of the random numbers\n"
+         "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless)\n"
+         "  --frames N          stop after at most N frames\n"
+         "  --report FILE       write a JSON summary of the run when it ends\n"
+         "  --width W --height H  window size (default 1280x720)\n"
+         "  --fullscreen        fill the screen\n"
+         "  --scene NAME        start in this scene\n"
+         "  --level L           zombie level to play when --scene names a match\n"
+         "  --screenshot FILE   save a PNG after the last frame and exit\n"
+         "  --autoplay          let the built-in player play\n"
+         "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
+         "  --help              this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  LaunchOptions& o = r.options;
+  using Handler = std::function<bool(const std::string&)>;
+  // Flags that take a value.
+  const std::map<std::string, Handler> valued = {
+      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--seed", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return false; o.seed = static_cast<unsigned>(n); return true; }},
+      {"--fixed-dt", [&](const std::string& v) { return ParseFloat(v, o.fixedDt) && o.fixedDt > 0 && o.fixedDt <= 1; }},
+      {"--frames", [&](const std::string& v) { return ParseLong(v, o.frames) && o.frames >= 0; }},
+      {"--report", [&](const std::string& v) { o.reportFile = v; return !v.empty(); }},
+      {"--width", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 160 || n > 16384) return false; o.width = static_cast<int>(n); return true; }},
+      {"--height", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 120 || n > 16384) return false; o.height = static_cast<int>(n); return true; }},
+      {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
+      {"--level", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 100000) return false; o.level = static_cast<int>(n); return true; }},
+      {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
+      {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") o.headless = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (auto it = valued.find(a); it != valued.end()) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return r;
+      }
+      const std::string& v = args[++i];
+      if (!it->second(v)) {
+        r.error = "bad value for " + a + ": '" + v + "'";
+        return r;
+      }
+    } else {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/outbreak";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/outbreak";
+  return "outbreak-data";
+}
+
+}  // namespace outbreak

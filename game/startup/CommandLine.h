@@ -1,0 +1,38 @@
+#pragma once
+// The outbreak command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace outbreak {
+
+struct LaunchOptions {
+  bool headless = false;
+  std::string dataDir;       // empty: the default data folder
+  std::optional<unsigned> seed;
+  float fixedDt = 0.f;       // 0: real frame times (windowed) / 1/60 s (headless)
+  long frames = -1;          // upper bound on frames; -1: no bound
+  std::string reportFile;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string scene;         // start here instead of the first scene
+  std::string screenshotFile;
+  int level = -1;            // zombie level to play when starting a match scene directly
+  bool autoplay = false;
+  std::string lang;
+  bool help = false;
+};
+
+struct ParseResult {
+  LaunchOptions options;
+  std::string error;  // set when the command line is wrong
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+// $XDG_DATA_HOME/outbreak, else ~/.local/share/outbreak, else ./outbreak-data.
+std::string DefaultDataDir();
+
+}  // namespace outbreak

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "game/startup/CommandLine.h"
+
+using namespace outbreak;
+
+TEST(CommandLine, ReadsEveryFlag) {
+  auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--fixed-dt", "0.02",
+                             "--frames", "10", "--report", "r.json", "--width", "1024", "--height", "768",
+                             "--scene", "ZombieNormal1", "--level", "3", "--autoplay"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const auto& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_FLOAT_EQ(o.fixedDt, 0.02f);
+  EXPECT_EQ(o.frames, 10);
+  EXPECT_EQ(o.reportFile, "r.json");
+  EXPECT_EQ(o.width, 1024);
+  EXPECT_EQ(o.height, 768);
+  EXPECT_EQ(o.scene, "ZombieNormal1");
+  EXPECT_EQ(o.level, 3);
+  EXPECT_TRUE(o.autoplay);
+}
+
+TEST(CommandLine, RefusesWhatItCannotRead) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "-3"},
+      {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--width", "5"}, {"--data-dir", ""}, {"headless"},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
+}
+
+TEST(CommandLine, DefaultDataDirFollowsXdg) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string saved = old ? old : "";
+  const char* oldHome = std::getenv("HOME");
+  std::string savedHome = oldHome ? oldHome : "";
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(DefaultDataDir(), "/data/home/outbreak");
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(DefaultDataDir(), "/home/p/.local/share/outbreak");
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
