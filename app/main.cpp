@@ -1,8 +1,22 @@
+// outbreak: the game. See `outbreak --help`.
 #include <cstdio>
-#include "engine/core/World.h"
-int main() {
-  eng::World w;
-  w.Step(1 / 60.f);
-  std::printf("frames=%ld\n", w.clock().frameCount);
-  return 0;
+#include <string>
+#include <vector>
+
+#include "game/startup/CommandLine.h"
+#include "game/startup/GameApp.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  outbreak::ParseResult parsed = outbreak::ParseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "outbreak: %s\n%s", parsed.error.c_str(), outbreak::UsageText().c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::printf("%s", outbreak::UsageText().c_str());
+    return 0;
+  }
+  outbreak::GameApp app(parsed.options);
+  return app.Run();
 }

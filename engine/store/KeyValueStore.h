@@ -13,10 +13,12 @@ class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
 
-  // Opens (or creates) the database at `path`. A file that is not a readable
-  // store is moved aside (same name plus ".corrupt-<time>") with an error
-  // logged, and a fresh store is started. Never returns null: when the file
-  // can't be used at all the store lives in memory and says so in the log.
+  // Opens (or creates) the database at `path`, creating missing folders. A file
+  // that is not a readable store (truncated, garbage, another schema) is moved
+  // aside (same name plus ".corrupt-<YYYYmmdd-HHMMSS>") with an error logged,
+  // and a fresh store is started; nothing is deleted. Never returns null: when
+  // the file can't be used at all (a folder, locked, read-only) the store lives
+  // in memory, starting from whatever could be read, and says so in the log.
   static std::unique_ptr<KeyValueStore> Open(const std::string& path);
   // A store that lives in memory only (tests).
   static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -30,14 +32,19 @@ class KeyValueStore {
   virtual bool HasKey(const std::string& key) const = 0;
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
-  // Writes are durable already; Save makes sure everything is in the main file.
+  // Writes survive a killed process already; Save moves everything into the
+  // main file and flushes it to disk, so it also survives a power cut.
   virtual void Save() = 0;
+  // True when the database passes a full integrity check and holds our table.
+  virtual bool IntegrityOk() const = 0;
+  // The file given to Open (also when it fell back to memory); "" for OpenInMemory.
   virtual const std::string& path() const = 0;
   virtual bool inMemory() const = 0;
 };
 
 // The store the game reads and writes. Until one is installed, an in-memory
-// store answers (so nothing crashes, and nothing is kept).
+// store answers (so nothing crashes, and nothing is kept). Install replaces the
+// store: references from an earlier Get() are then gone. Main thread only.
 class Prefs {
  public:
   static void Install(std::unique_ptr<KeyValueStore> store);

@@ -1,0 +1,69 @@
+#include "game/startup/RunReport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/log/Log.h"
+
+namespace outbreak {
+
+namespace {
+std::string Quote(const std::string& s) {
+  std::string o = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': o += "\\\""; break;
+      case '\\': o += "\\\\"; break;
+      case '\n': o += "\\n"; break;
+      case '\r': o += "\\r"; break;
+      case '\t': o += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          o += buf;
+        } else {
+          o += static_cast<char>(c);
+        }
+    }
+  }
+  return o + "\"";
+}
+
+std::string Snapshot(const ArchiveSnapshot& a) {
+  return "{\"coins\": " + std::to_string(a.coins) + ", \"tickets\": " + std::to_string(a.tickets) + "}";
+}
+}  // namespace
+
+std::string RunReport::ToJson() const {
+  char secs[64];
+  std::snprintf(secs, sizeof secs, "%.4f", std::isfinite(simulatedSeconds) ? simulatedSeconds : 0.0);
+  std::string o = "{\"frames\": " + std::to_string(frames) + ", \"simulated_seconds\": " + secs +
+                  ", \"errors\": " + std::to_string(errors) + ", \"scenes\": [";
+  for (size_t i = 0; i < scenes.size(); ++i) o += (i ? ", " : "") + Quote(scenes[i]);
+  o += "], \"archive_before\": " + Snapshot(archiveBefore) + ", \"archive_after\": " + Snapshot(archiveAfter);
+  if (match) {
+    o += ", \"match\": {\"scene\": " + Quote(match->scene) + ", \"state\": " + Quote(match->state) +
+         ", \"kills\": " + std::to_string(match->kills) + ", \"headshots\": " + std::to_string(match->headshots) +
+         ", \"spawned\": " + std::to_string(match->spawned) + "}";
+  }
+  return o + "}\n";
+}
+
+bool RunReport::WriteTo(const std::string& path) const {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) {
+    eng::Log::Error("Can't write the run report to '" + path + "'");
+    return false;
+  }
+  f << ToJson();
+  f.close();
+  if (!f) {
+    eng::Log::Error("Writing the run report to '" + path + "' failed");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace outbreak
