@@ -198,7 +198,7 @@ void World::Step(float dt) {
   c.deltaTime = std::min(dt, c.maximumDeltaTime) * c.timeScale;
   c.time += c.deltaTime;
 
-  for (auto* s : systems_) s->PollInput(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->PollInput(*this);
   RunStarts();
 
   if (c.fixedDeltaTime > 0) {
@@ -216,7 +216,7 @@ void World::Step(float dt) {
           if (comp->live_ && comp->started_ && !comp->destroyQueued_) comp->FixedUpdate();
         }
       }
-      for (auto* s : systems_) s->FixedStep(*this, c.fixedDeltaTime);
+      for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(*this, c.fixedDeltaTime);
       c.inFixedStep = false;
       scheduler_.RunAfterFixed();
       RunStarts();
@@ -232,7 +232,7 @@ void World::Step(float dt) {
       if (comp->live_ && comp->started_ && !comp->destroyQueued_) comp->Update();
     }
   }
-  for (auto* s : systems_) s->AfterUpdate(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate(*this);
   scheduler_.RunRoutines();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* g = objects_[i].get();
@@ -242,10 +242,10 @@ void World::Step(float dt) {
       if (comp->live_ && comp->started_ && !comp->destroyQueued_) comp->LateUpdate();
     }
   }
-  for (auto* s : systems_) s->AfterLateUpdate(*this);
-  for (auto* s : systems_) s->Render(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render(*this);
   scheduler_.RunEndOfFrame();
-  for (auto* s : systems_) s->EndOfFrame(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndOfFrame(*this);
   FlushDestroys();
 }
 
@@ -282,7 +282,7 @@ int World::BeginScene(const std::string& name) {
 }
 
 void World::NotifySceneActivated() {
-  for (auto* s : systems_) s->OnSceneActivated(*this, activeSceneName_);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnSceneActivated(*this, activeSceneName_);
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -315,8 +315,8 @@ void World::DestroyNow(GameObject* obj) {
       if (!dynamic_cast<Transform*>(c.get())) DestroyComponentNow(c.get());
     g->destroyQueued_ = true;
   }
-  for (auto* s : systems_)
-    for (GameObject* g : all) s->OnObjectDestroyed(*this, *g);
+  for (size_t si = 0; si < systems_.size(); ++si)
+    for (GameObject* g : all) systems_[si]->OnObjectDestroyed(*this, *g);
   if (Transform* p = obj->transform()->parent()) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
