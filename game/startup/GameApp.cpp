@@ -3,7 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <chrono>
+
 #include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "game/startup/EngineBoot.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
@@ -62,23 +69,81 @@ int GameApp::Run() {
   bool persistent = OpenStore();
   report_.archiveBefore = Snapshot();
 
-  const float dt = options_.fixedDt > 0 ? options_.fixedDt : 1.f / 60.f;
-  eng::WorldOptions wo;
-  wo.simulatedRealtime = true;
-  eng::World world(wo);
-  world.AddOwnedSystem(std::make_unique<SceneRecorder>(&report_.scenes));
+  std::unique_ptr<eng::Window> window;
+  if (!options_.headless) {
+    eng::WindowOptions wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.fullscreen = options_.fullscreen;
+    std::string error;
+    window = eng::Window::Create(wo, &error);
+    if (!window) {
+      std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
+      return 1;
+    }
+  } else {
+    eng::Screen::SetSize(options_.width, options_.height);
+  }
 
-  const long frames = options_.frames >= 0 ? options_.frames : 1;
-  for (long i = 0; i < frames && !world.quitRequested(); ++i) world.Step(dt);
+  int code = RunWorld(window.get());
+  // The world (and its renderer) is gone by now; the window may close.
+  window.reset();
+  if (code != 0) return code;
 
   std::printf("%s%s\n", StateSummary().c_str(), persistent ? "" : " (not saved: the store is in memory)");
   eng::Prefs::Save();
-
-  report_.frames = world.clock().frameCount;
-  report_.simulatedSeconds = world.clock().unscaledTime;
   report_.archiveAfter = Snapshot();
   report_.errors = eng::Log::ErrorCount();
   if (!options_.reportFile.empty() && !report_.WriteTo(options_.reportFile)) return 1;
+  return 0;
+}
+
+int GameApp::RunWorld(eng::Window* window) {
+  const bool headless = window == nullptr;
+  eng::WorldOptions wo;
+  wo.simulatedRealtime = headless || options_.fixedDt > 0;
+  eng::World world(wo);
+  world.AddOwnedSystem(std::make_unique<SceneRecorder>(&report_.scenes));
+  EngineServices services;
+  std::string error;
+  if (!InstallServices(world, window, services, &error)) {
+    std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
+    return 1;
+  }
+
+  std::string scene = options_.scene;
+  if (scene.empty() && !headless) scene = "Sandbox";
+  if (!scene.empty()) {
+    if (!services.scenes->IsRegistered(scene)) {
+      std::string names;
+      for (const auto& n : services.scenes->sceneNames()) names += (names.empty() ? "" : ", ") + n;
+      std::fprintf(stderr, "outbreak: unknown scene '%s' (scenes: %s)\n", scene.c_str(), names.c_str());
+      return 2;
+    }
+    services.scenes->LoadScene(scene);
+  }
+
+  long frames = options_.frames;
+  if (frames < 0 && (headless || !options_.screenshotFile.empty())) frames = scene.empty() ? 1 : 600;
+  const float fixedDt = options_.fixedDt > 0 ? options_.fixedDt : (headless ? 1.f / 60.f : 0.f);
+  auto last = std::chrono::steady_clock::now();
+  for (long i = 0; frames < 0 || i < frames; ++i) {
+    float dt = fixedDt;
+    if (dt <= 0) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (i == 0) dt = 1.f / 60.f;
+    }
+    world.Step(dt);
+    if (world.quitRequested() || (window && window->quitRequested())) break;
+  }
+
+  if (!options_.screenshotFile.empty() && !services.render->SaveScreenshot(options_.screenshotFile)) {
+    eng::Log::Error("Couldn't save the screenshot to '" + options_.screenshotFile + "'");
+  }
+  report_.frames = world.clock().frameCount;
+  report_.simulatedSeconds = world.clock().unscaledTime;
   return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "game/startup/RunReport.h"
 
 namespace eng {
-class World;
+class Window;
 }
 
 namespace outbreak {
@@ -26,6 +26,7 @@ class GameApp {
 
  private:
   bool OpenStore();
+  int RunWorld(eng::Window* window);
   LaunchOptions options_;
   std::string storePath_;
   RunReport report_;

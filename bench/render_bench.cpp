@@ -1,0 +1,90 @@
+// A rendered frame of a sandbox-like scene (floor, walls, 30 boxes, soldiers,
+// particles, lines, overlay quads): planning alone with the null backend, and
+// the whole frame with OpenGL at 1280x720 when a display is there (run under
+// Xvfb with LIBGL_ALWAYS_SOFTWARE=1 for the software renderer).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "tests/engine/render/DemoScene.h"
+
+namespace {
+
+void ReportMedian(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+}
+
+void BM_NullFrame(benchmark::State& state) {
+  eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+  eng::Screen::SetSize(1280, 720);
+  eng::World world;
+  auto* render = world.AddOwnedSystem(eng::RenderSystem::CreateNull());
+  demo::BuildSandbox(world, *render, 30);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    demo::FillOverlay(render->overlay(), 1280, 720);
+    world.Step(1 / 60.f);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["draw_calls"] = render->stats().drawCalls;
+  state.counters["particles"] = render->stats().particles;
+  ReportMedian(state, ms);
+}
+BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GLFrame(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no DISPLAY: run under Xvfb");
+    return;
+  }
+  eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+  std::string error;
+  eng::WindowOptions opts;
+  opts.width = 1280;
+  opts.height = 720;
+  opts.vsync = false;
+  opts.resizable = false;
+  auto window = eng::Window::Create(opts, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<double> ms;
+  {
+    eng::World world;
+    world.AddSystem(window.get());
+    auto owned = eng::RenderSystem::CreateGL(*window, &error);
+    if (!owned) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    auto* render = world.AddOwnedSystem(std::move(owned));
+    render->settings().shadowMapSize = static_cast<int>(state.range(0));
+    render->settings().shadows = state.range(0) > 0;
+    demo::BuildSandbox(world, *render, 30);
+    for (int i = 0; i < 5; ++i) world.Step(1 / 60.f);  // uploads and first-use costs
+    for (auto _ : state) {
+      auto t0 = std::chrono::steady_clock::now();
+      demo::FillOverlay(render->overlay(), 1280, 720);
+      world.Step(1 / 60.f);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["draw_calls"] = render->stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(render->stats().triangles);
+  }
+  ReportMedian(state, ms);
+}
+BENCHMARK(BM_GLFrame)->Arg(2048)->Arg(1024)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Cache file of a built mesh:
+//   "OBNAVMSH", format version, Detour's data version, key (hash of the
+//   geometry and settings), mesh parameters, tile and polygon counts, then each
+//   tile as its size and Detour's bytes, and last a checksum of all before it.
+// Everything is checked before Detour sees a byte: Detour trusts tile data.
+#include <DetourAlloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log/Log.h"
+#include "engine/nav/NavHash.h"
+#include "engine/nav/NavMeshData.h"
+
+namespace eng {
+
+namespace {
+
+constexpr char kMagic[8] = {'O', 'B', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kFormat = 1;
+constexpr uint64_t kMaxFile = 512ull << 20;
+
+class Writer {
+ public:
+  template <class T>
+  void Put(const T& v) {
+    PutBytes(&v, sizeof v);
+  }
+  void PutBytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    bytes.insert(bytes.end(), b, b + n);
+  }
+  std::vector<unsigned char> bytes;
+};
+
+class Reader {
+ public:
+  Reader(const unsigned char* p, size_t n) : p_(p), n_(n) {}
+  template <class T>
+  bool Get(T& v) {
+    if (n_ - at_ < sizeof v) return false;
+    std::memcpy(&v, p_ + at_, sizeof v);
+    at_ += sizeof v;
+    return true;
+  }
+  const unsigned char* Take(size_t n) {
+    if (n_ - at_ < n) return nullptr;
+    const unsigned char* r = p_ + at_;
+    at_ += n;
+    return r;
+  }
+  size_t left() const { return n_ - at_; }
+
+ private:
+  const unsigned char* p_;
+  size_t n_;
+  size_t at_ = 0;
+};
+
+// The size Detour lays a tile out in from its header's counts; a tile whose
+// bytes don't add up would make Detour read past them.
+bool TileSizeMatches(const dtMeshHeader& h, uint32_t n) {
+  auto a4 = [](int64_t v) { return (v + 3) & ~int64_t(3); };
+  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 24)) return false;
+  int64_t total = a4(sizeof(dtMeshHeader)) + a4(int64_t(sizeof(float)) * 3 * h.vertCount) +
+                  a4(int64_t(sizeof(dtPoly)) * h.polyCount) + a4(int64_t(sizeof(dtLink)) * h.maxLinkCount) +
+                  a4(int64_t(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+                  a4(int64_t(sizeof(float)) * 3 * h.detailVertCount) + a4(int64_t(4) * h.detailTriCount) +
+                  a4(int64_t(sizeof(dtBVNode)) * h.bvNodeCount) +
+                  a4(int64_t(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+  return total == int64_t(n) && h.offMeshBase >= 0 && h.offMeshBase <= h.polyCount;
+}
+
+}  // namespace
+
+bool SaveNavMeshData(const NavMeshData& data, const std::string& path, std::string& error) {
+  const dtNavMesh* mesh = data.mesh;
+  Writer w;
+  w.PutBytes(kMagic, sizeof kMagic);
+  w.Put(kFormat);
+  w.Put(static_cast<uint32_t>(DT_NAVMESH_VERSION));
+  w.Put(data.key);
+  const dtNavMeshParams* p = mesh->getParams();
+  w.PutBytes(p->orig, sizeof p->orig);
+  w.Put(p->tileWidth);
+  w.Put(p->tileHeight);
+  w.Put(static_cast<int32_t>(p->maxTiles));
+  w.Put(static_cast<int32_t>(p->maxPolys));
+  uint32_t tiles = 0;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i)
+    if (const dtMeshTile* t = mesh->getTile(i); t->header && t->dataSize > 0) ++tiles;
+  w.Put(tiles);
+  w.Put(static_cast<uint32_t>(data.polyCount));
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* t = mesh->getTile(i);
+    if (!t->header || t->dataSize <= 0) continue;
+    w.Put(static_cast<uint32_t>(t->dataSize));
+    w.PutBytes(t->data, static_cast<size_t>(t->dataSize));
+  }
+  NavHasher h;
+  h.AddBytes(w.bytes.data(), w.bytes.size());
+  w.Put(h.value());
+
+  std::error_code ec;
+  std::filesystem::path target(path);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    out.flush();
+    if (!out) {
+      error = Str("could not write ", tmp);
+      out.close();
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, target, ec);
+  if (ec) {
+    error = Str("could not move ", tmp, " to ", path, ": ", ec.message());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<NavMeshData> LoadNavMeshData(const std::string& path, uint64_t key,
+                                             const NavMeshBuildSettings& settings, NavCacheRead& result,
+                                             std::string& why) {
+  auto damaged = [&](std::string text) -> std::unique_ptr<NavMeshData> {
+    result = NavCacheRead::Damaged;
+    why = std::move(text);
+    return nullptr;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    result = NavCacheRead::Missing;
+    why = "no cache file";
+    return nullptr;
+  }
+  uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return damaged("size unreadable");
+  if (size > kMaxFile) return damaged(Str("file of ", size, " bytes is too large"));
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) return damaged("could not be read");
+  }
+  Reader r(bytes.data(), bytes.size());
+  const unsigned char* magic = r.Take(sizeof kMagic);
+  if (!magic || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return damaged("not a navigation cache");
+  uint32_t format = 0, detour = 0;
+  uint64_t fileKey = 0;
+  if (!r.Get(format) || !r.Get(detour) || !r.Get(fileKey)) return damaged("header cut short");
+  if (format != kFormat || detour != static_cast<uint32_t>(DT_NAVMESH_VERSION)) {
+    result = NavCacheRead::Stale;
+    why = Str("written by format ", format, "/", detour);
+    return nullptr;
+  }
+  if (bytes.size() < sizeof(uint64_t)) return damaged("cut short");
+  {
+    NavHasher h;
+    h.AddBytes(bytes.data(), bytes.size() - sizeof(uint64_t));
+    uint64_t stored = 0;
+    std::memcpy(&stored, bytes.data() + bytes.size() - sizeof(uint64_t), sizeof stored);
+    if (stored != h.value()) return damaged("checksum does not match");
+  }
+  if (fileKey != key) {
+    result = NavCacheRead::Stale;
+    why = "built from other geometry or settings";
+    return nullptr;
+  }
+
+  dtNavMeshParams params{};
+  int32_t maxTiles = 0, maxPolys = 0;
+  uint32_t tiles = 0, polys = 0;
+  if (!r.Get(params.orig) || !r.Get(params.tileWidth) || !r.Get(params.tileHeight) || !r.Get(maxTiles) ||
+      !r.Get(maxPolys) || !r.Get(tiles) || !r.Get(polys))
+    return damaged("header cut short");
+  params.maxTiles = maxTiles;
+  params.maxPolys = maxPolys;
+  if (maxTiles <= 0 || maxPolys <= 0 || static_cast<int64_t>(tiles) > maxTiles)
+    return damaged("mesh parameters out of range");
+
+  auto data = std::make_unique<NavMeshData>();
+  data->key = key;
+  data->settings = settings;
+  data->polyCount = static_cast<int>(polys);
+  data->mesh = dtAllocNavMesh();
+  if (!data->mesh || dtStatusFailed(data->mesh->init(&params))) return damaged("mesh parameters refused");
+  for (uint32_t i = 0; i < tiles; ++i) {
+    uint32_t n = 0;
+    if (!r.Get(n)) return damaged("tile list cut short");
+    // A tile is at least its header; the checksum is the last thing in the file.
+    if (n < sizeof(dtMeshHeader) || r.left() < sizeof(uint64_t) || n > r.left() - sizeof(uint64_t))
+      return damaged("tile size out of range");
+    const unsigned char* src = r.Take(n);
+    dtMeshHeader header;
+    std::memcpy(&header, src, sizeof header);
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
+      return damaged("tile header not recognised");
+    if (!TileSizeMatches(header, n)) return damaged("tile contents do not match its size");
+    auto* copy = static_cast<unsigned char*>(dtAlloc(n, DT_ALLOC_PERM));
+    if (!copy) return damaged("out of memory");
+    std::memcpy(copy, src, n);
+    if (dtStatusFailed(data->mesh->addTile(copy, static_cast<int>(n), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(copy);
+      return damaged("tile refused");
+    }
+    ++data->tileCount;
+  }
+  if (r.left() != sizeof(uint64_t)) return damaged("unexpected bytes after the tiles");
+  std::string err;
+  if (!data->InitQuery(err)) return damaged(err);
+  result = NavCacheRead::Loaded;
+  return data;
+}
+
+}  // namespace eng

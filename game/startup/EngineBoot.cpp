@@ -1,0 +1,85 @@
+#include "game/startup/EngineBoot.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioAnimComponents.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
+#include "game/startup/Sandbox.h"
+
+namespace outbreak {
+
+namespace {
+
+// The canvas pass fills its own list after LateUpdate; the renderer draws its
+// overlay in Render. This hands one to the other.
+class OverlayBridge : public eng::EngineSystem {
+ public:
+  OverlayBridge(eng::UiSystem* ui, eng::RenderSystem* render) : ui_(ui), render_(render) {}
+  void AfterLateUpdate(eng::World&) override {
+    if (!ui_ || !render_) return;
+    for (const auto& q : ui_->drawList().quads()) render_->overlay().Add(q);
+  }
+
+ private:
+  eng::UiSystem* ui_;
+  eng::RenderSystem* render_;
+};
+
+}  // namespace
+
+void RegisterAllComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& r = eng::ComponentRegistry::Global();
+  eng::RegisterPhysicsComponents(r);
+  eng::RegisterUiComponents(r);
+  eng::RegisterAudioAnimComponents(r);
+  RegisterSandboxComponents(r);
+}
+
+bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error) {
+  RegisterAllComponents();
+  out.window = window;
+  if (window) {
+    world.AddSystem(window);
+  }
+  // Input, pointer events, touch controls and the canvas pass, in their order.
+  eng::UiSystems ui = eng::InstallUi(world);
+  out.input = ui.input;
+  out.ui = ui.ui;
+  if (window && out.input) {
+    eng::InputSystem* input = out.input;
+    window->SetEventCallback([input](const eng::InputEvent& e) { input->Feed(e); });
+  }
+  out.physics = world.AddOwnedSystem(std::make_unique<eng::PhysicsWorld>());
+  out.nav = world.AddOwnedSystem(std::make_unique<eng::NavigationSystem>());
+  world.AddOwnedSystem(std::make_unique<eng::AnimatorSystem>());
+  world.AddOwnedSystem(std::make_unique<eng::TweenSystem>());
+  out.audio = world.AddOwnedSystem(
+      std::make_unique<eng::AudioSystem>(window ? eng::AudioBackendKind::Device : eng::AudioBackendKind::Null));
+  std::unique_ptr<eng::RenderSystem> render;
+  if (window) {
+    render = eng::RenderSystem::CreateGL(*window, error);
+    if (!render) return false;
+  } else {
+    render = eng::RenderSystem::CreateNull();
+  }
+  world.AddOwnedSystem(std::make_unique<OverlayBridge>(out.ui, render.get()));
+  out.render = world.AddOwnedSystem(std::move(render));
+  out.scenes = &eng::SceneManager::Install(world);
+  RegisterSandboxScene(*out.scenes);
+  return true;
+}
+
+}  // namespace outbreak
