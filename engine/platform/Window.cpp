@@ -104,6 +104,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& opts, std::string* e
   // Touches come as touches; the input module maps the mouse itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // With neither X nor Wayland named there is nothing to open; asking SDL
+  // anyway only makes its backends print their own complaints.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER") && !opts.allowOffscreen)
+    return fail("no display could be opened (DISPLAY is not set)");
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     std::string why = Str("no display could be opened (", SDL_GetError(), ")");
     ShutDownSdl();

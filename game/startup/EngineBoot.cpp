@@ -78,6 +78,7 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   world.AddOwnedSystem(std::make_unique<OverlayBridge>(out.ui, render.get()));
   out.render = world.AddOwnedSystem(std::move(render));
   out.scenes = &eng::SceneManager::Install(world);
+  out.scenes->RegisterAllFromContent();
   RegisterSandboxScene(*out.scenes);
   return true;
 }

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <algorithm>
+#include <set>
+
+#include "engine/render/Png.h"
 
 namespace fs = std::filesystem;
 
@@ -87,4 +91,46 @@ TEST_F(OutbreakRun, DamagedStoreIsMovedAsideAndTheGameStarts) {
     }
   EXPECT_TRUE(movedAside) << r.out;
   EXPECT_NE(r.out.find("coins 0"), std::string::npos);
+}
+
+TEST_F(OutbreakRun, WithoutADisplayItSaysSoAndNamesTheHeadlessCommand) {
+  // Through env, so that DISPLAY is really gone for the child.
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= " + std::string(OUTBREAK_EXE) +
+                    " --data-dir " + (dir / "data").string() + " --frames 1 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[1024];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = pclose(p);
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+  EXPECT_NE(out.find("outbreak --headless"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST_F(OutbreakRun, SandboxRendersInARealWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test script starts Xvfb)";
+  fs::path shot = dir / "sandbox.png";
+  Result r = RunOutbreak("--data-dir " + (dir / "data").string() +
+                         " --scene Sandbox --frames 90 --fixed-dt 0.0166667 --screenshot " + shot.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  eng::TextureData img;
+  ASSERT_TRUE(eng::LoadPng(shot.string(), img)) << r.out;
+  EXPECT_EQ(img.width, 1280);
+  EXPECT_EQ(img.height, 720);
+  // Not blank: sky, floor, walls, crates and text give many distinct colours,
+  // and the text rows at the top left differ from the sky beside them.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < img.rgba.size(); i += 4 * 97)
+    colours.insert(img.rgba[i] << 16 | img.rgba[i + 1] << 8 | img.rgba[i + 2]);
+  EXPECT_GT(colours.size(), 50u);
+  auto luminance = [&](int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+  };
+  float textRowMax = 0, skyMax = 0;
+  for (int x = 24; x < 400; ++x) textRowMax = std::max(textRowMax, luminance(x, 36));
+  for (int x = 900; x < 1270; ++x) skyMax = std::max(skyMax, luminance(x, 36));
+  EXPECT_GT(textRowMax, skyMax + 20.f);
 }
