@@ -15,6 +15,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/startup/Sandbox.h"
+#include "game/startup/SceneSettings.h"
 
 namespace outbreak {
 
@@ -77,6 +78,8 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   }
   world.AddOwnedSystem(std::make_unique<OverlayBridge>(out.ui, render.get()));
   out.render = world.AddOwnedSystem(std::move(render));
+  // Each scene file's look (fog, ambient, sky) when it becomes active.
+  world.AddOwnedSystem(std::make_unique<SceneSettingsSystem>());
   out.scenes = &eng::SceneManager::Install(world);
   out.scenes->RegisterAllFromContent();
   RegisterSandboxScene(*out.scenes);
