@@ -8,6 +8,8 @@ args=(-DOUTBREAK_WERROR=ON -DOUTBREAK_TESTS=ON -DOUTBREAK_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="${OUTBREAK_BUILD_DIR:-$root/build-sanitize}"
   args+=(-DOUTBREAK_SANITIZE=ON -DOUTBREAK_BENCH=OFF)
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 OUTBREAK_BUILD_DIR="$build" "$root/scripts/build.sh" "${args[@]}"
 

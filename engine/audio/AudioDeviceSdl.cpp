@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/platform/LeakCheck.h"
 #include "engine/audio/Mixer.h"
 
 namespace eng::detail {
@@ -14,7 +15,7 @@ void Callback(void* user, Uint8* stream, int len) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer* mixer, int sampleRate, std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (OutsideLeakCheck([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
@@ -27,7 +28,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer* mixer, int sampleRate, std
   want.userdata = mixer;
   // No changes allowed: SDL converts to whatever the hardware wants, so the
   // mixer's rate and layout stay as they are.
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  SDL_AudioDeviceID id = OutsideLeakCheck([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
   if (id == 0) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

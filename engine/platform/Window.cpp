@@ -1,4 +1,5 @@
 #include "engine/platform/Window.h"
+#include "engine/platform/LeakCheck.h"
 
 #include <SDL.h>
 
@@ -97,6 +98,10 @@ int Window::MouseButtonFromSdl(int b) {
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& opts, std::string* error) {
+  return OutsideLeakCheck([&] { return CreateUnchecked(opts, error); });
+}
+
+std::unique_ptr<Window> Window::CreateUnchecked(const WindowOptions& opts, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
     if (error) *error = OneLine(why);
     return nullptr;

@@ -43,6 +43,11 @@ class Window : public EngineSystem {
   // Null when no window can be opened; *error then holds one line saying why
   // (no display, no OpenGL 3.3 core context ...).
   static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+
+ private:
+  static std::unique_ptr<Window> CreateUnchecked(const WindowOptions& options, std::string* error);
+
+ public:
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FramePlan.h"
+#include "engine/platform/LeakCheck.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GLFunctions.h"
 
@@ -997,7 +998,7 @@ class GLBackend final : public RenderBackend {
 std::unique_ptr<RenderSystem> RenderSystem::CreateGL(Window& window, std::string* error) {
   auto backend = std::make_unique<GLBackend>(window);
   std::string err;
-  if (!backend->Init(&err)) {
+  if (!OutsideLeakCheck([&] { return backend->Init(&err); })) {
     Log::Error(Str("OpenGL renderer unavailable: ", err));
     if (error) *error = err;
     return nullptr;
