@@ -259,6 +259,18 @@ std::shared_ptr<const Mesh> Mesh::Quad() {
       slot);
 }
 
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Box: return Box();
+    case PrimitiveType::Sphere: return Sphere();
+    case PrimitiveType::Capsule: return Capsule();
+    case PrimitiveType::Cylinder: return Cylinder();
+    case PrimitiveType::Plane: return Plane();
+    case PrimitiveType::Quad: return Quad();
+  }
+  return Box();  // a value cast from outside the enum's range
+}
+
 void MeshBuilder::Add(const Mesh& part, const Mat4& placement, const Color& color) {
   auto base = static_cast<uint32_t>(mesh_.vertices.size());
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(placement)));

@@ -20,6 +20,9 @@
 
 namespace eng {
 
+// The shared primitives by kind, for content files that name one ("mesh": "Box").
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
 class Mesh {
  public:
   std::string name;
@@ -48,6 +51,7 @@ class Mesh {
   static std::shared_ptr<const Mesh> Cylinder();
   static std::shared_ptr<const Mesh> Plane();
   static std::shared_ptr<const Mesh> Quad();
+  static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
 
   // Uncached builders with their own proportions.
   static std::shared_ptr<Mesh> MakeBox(const Vec3& size);

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -44,6 +45,7 @@ void RegisterAllComponents() {
   done = true;
   auto& r = eng::ComponentRegistry::Global();
   eng::RegisterPhysicsComponents(r);
+  eng::RegisterRenderComponents(r);
   eng::RegisterUiComponents(r);
   eng::RegisterAudioAnimComponents(r);
   RegisterSandboxComponents(r);
