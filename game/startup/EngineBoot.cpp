@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
+#include "game/fps/ai/FpsAiComponents.h"
 #include "game/startup/Sandbox.h"
 #include "game/startup/SceneSettings.h"
 
@@ -48,6 +49,7 @@ void RegisterAllComponents() {
   eng::RegisterRenderComponents(r);
   eng::RegisterUiComponents(r);
   eng::RegisterAudioAnimComponents(r);
+  RegisterFpsAiComponents(r);
   RegisterSandboxComponents(r);
 }
 

@@ -1,0 +1,40 @@
+#include "game/fps/ai/BreakableObject.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resources/Resources.h"
+
+namespace outbreak {
+
+void BreakableObject::ApplyDamage(float damage, int, eng::GameObject*, bool, KillType) {
+  if (broken_ || damage <= 0) return;
+  hitPoints -= damage;
+  if (hitPoints > 0) return;
+  hitPoints = 0;
+  Break();
+}
+
+void BreakableObject::Break() {
+  if (broken_) return;
+  broken_ = true;
+  eng::Vec3 pos = transform()->position();
+  if (!brokenTemplate.empty()) {
+    eng::TemplatePtr t = eng::Resources::LoadTemplate(brokenTemplate);
+    eng::GameObject* g = t ? eng::Resources::Instantiate(*world(), t, nullptr, pos, transform()->rotation()) : nullptr;
+    if (!g) {
+      eng::Log::Warning(eng::Str("BreakableObject ", gameObject()->path(), ": no broken pieces \"", brokenTemplate, "\""));
+    } else {
+      pieces_ = g;
+      for (eng::Rigidbody* rb : g->GetComponentsInChildren<eng::Rigidbody>())
+        rb->AddExplosionForce(breakForce * rb->mass, pos, 0.f, 0.5f, eng::ForceMode::Impulse);
+    }
+  }
+  if (breakSound) eng::AudioSource::PlayClipAtPoint(breakSound, pos);
+  world()->Destroy(gameObject());
+}
+
+}  // namespace outbreak

@@ -1,0 +1,20 @@
+#pragma once
+// An explosive on the ground that goes off when a character (anything with an
+// AI or an AITarget) enters its trigger collider, triggerDelay later; shooting
+// it sets it off too. The object needs a trigger collider; it takes a
+// kinematic Rigidbody of its own when it has none, so that characters without
+// a body (agents with a bare collider) still set it off.
+#include "game/fps/ai/ExplosiveObject.h"
+
+namespace outbreak {
+
+class Mine : public ExplosiveObject {
+ public:
+  float triggerDelay = 0.2f;
+
+  Mine();
+  void Awake() override;
+  void OnTriggerEnter(eng::Collider& other) override;
+};
+
+}  // namespace outbreak

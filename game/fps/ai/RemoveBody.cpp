@@ -1,0 +1,38 @@
+#include "game/fps/ai/RemoveBody.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
+
+namespace outbreak {
+
+void RemoveBody::OnEnable() {
+  enabledAt_ = eng::Time::timeAsDouble();
+  sinking_ = false;
+}
+
+void RemoveBody::BeginSink() {
+  sinking_ = true;
+  sinkAt_ = eng::Time::timeAsDouble();
+  for (eng::Rigidbody* rb : gameObject()->GetComponentsInChildren<eng::Rigidbody>(true)) rb->isKinematic = true;
+  for (eng::Collider* c : gameObject()->GetComponentsInChildren<eng::Collider>(true)) c->SetEnabled(false);
+}
+
+void RemoveBody::Update() {
+  if (done_) return;
+  double now = eng::Time::timeAsDouble();
+  if (!sinking_) {
+    if (now - enabledAt_ < bodyStayTime) return;
+    BeginSink();
+  }
+  transform()->Translate(eng::Vec3(0, -sinkSpeed * eng::Time::deltaTime(), 0), eng::Space::World);
+  if (now - sinkAt_ >= sinkTime) {
+    done_ = true;
+    world()->Destroy(gameObject());
+  }
+}
+
+}  // namespace outbreak
