@@ -53,7 +53,8 @@ void RegisterAllComponents() {
   RegisterSandboxComponents(r);
 }
 
-bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error) {
+bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,
+                     const std::string& cacheDir) {
   RegisterAllComponents();
   out.window = window;
   if (window) {
@@ -69,6 +70,7 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   }
   out.physics = world.AddOwnedSystem(std::make_unique<eng::PhysicsWorld>());
   out.nav = world.AddOwnedSystem(std::make_unique<eng::NavigationSystem>());
+  out.nav->cacheDirectory = cacheDir;
   world.AddOwnedSystem(std::make_unique<eng::AnimatorSystem>());
   world.AddOwnedSystem(std::make_unique<eng::TweenSystem>());
   out.audio = world.AddOwnedSystem(

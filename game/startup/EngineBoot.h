@@ -18,13 +18,6 @@ class UiSystem;
 
 namespace outbreak {
 
-struct BootOptions {
-  bool headless = true;
-  int width = 1280;
-  int height = 720;
-  bool fullscreen = false;
-};
-
 struct EngineServices {
   eng::Window* window = nullptr;  // null when headless
   eng::InputSystem* input = nullptr;
@@ -41,8 +34,10 @@ struct EngineServices {
 void RegisterAllComponents();
 
 // Adds the services to `world`. With a window, `window` must outlive the
-// world. Returns false with `error` set when a window was asked for and the
+// world. Baked navigation meshes are kept in `cacheDir` ("" keeps none).
+// Returns false with `error` set when a window was asked for and the
 // renderer can't run on it.
-bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error);
+bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,
+                     const std::string& cacheDir = "");
 
 }  // namespace outbreak

@@ -106,7 +106,7 @@ int GameApp::RunWorld(eng::Window* window) {
   world.AddOwnedSystem(std::make_unique<SceneRecorder>(&report_.scenes));
   EngineServices services;
   std::string error;
-  if (!InstallServices(world, window, services, &error)) {
+  if (!InstallServices(world, window, services, &error, (std::filesystem::path(storePath_).parent_path() / "navcache").string())) {
     std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
     return 1;
   }
