@@ -16,6 +16,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/fps/ai/FpsAiComponents.h"
+#include "game/fps/player/FpsPlayerComponents.h"
 #include "game/startup/Sandbox.h"
 #include "game/startup/SceneSettings.h"
 
@@ -50,6 +51,7 @@ void RegisterAllComponents() {
   eng::RegisterUiComponents(r);
   eng::RegisterAudioAnimComponents(r);
   RegisterFpsAiComponents(r);
+  RegisterFpsPlayerComponents(r);
   RegisterSandboxComponents(r);
 }
 

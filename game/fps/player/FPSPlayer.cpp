@@ -1,0 +1,187 @@
+#include "game/fps/player/FPSPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+#include "game/fps/player/CameraControl.h"
+#include "game/fps/player/FPSRigidBodyWalker.h"
+#include "game/fps/player/InputControl.h"
+#include "game/fps/player/SmoothMouseLook.h"
+
+namespace outbreak {
+
+using eng::Time;
+
+void FPSPlayer::Awake() {
+  if (!InputComponent) InputComponent = eng::Ref<InputControl>(GetComponent<InputControl>());
+  if (!FPSWalkerComponent) FPSWalkerComponent = eng::Ref<FPSRigidBodyWalker>(GetComponent<FPSRigidBodyWalker>());
+  if (!MouseLookComponent) MouseLookComponent = eng::Ref<SmoothMouseLook>(GetComponentInChildren<SmoothMouseLook>(true));
+  if (!CameraControlComponent)
+    CameraControlComponent = eng::Ref<CameraControl>(GetComponentInChildren<CameraControl>(true));
+  if (!(maximumHitPoints > 0) || !std::isfinite(maximumHitPoints)) {
+    eng::Log::Warning(eng::Str("FPSPlayer: maximumHitPoints ", maximumHitPoints, " is not usable; using 100"));
+    maximumHitPoints = 100.f;
+  }
+  if (!std::isfinite(hitPoints)) hitPoints = maximumHitPoints;
+}
+
+void FPSPlayer::OnDisable() {
+  // The routine that would end it stops with this object; never leave the
+  // game stuck in slow motion.
+  RestoreSpeed();
+}
+
+void FPSPlayer::Update() {
+  if (isDead() || restarting) {
+    zoomed = false;
+    return;
+  }
+  if (InputComponent && InputComponent->zoomPress) zoomed = !zoomed;
+  if (FPSWalkerComponent && (FPSWalkerComponent->sprintActive || FPSWalkerComponent->climbing)) zoomed = false;
+}
+
+void FPSPlayer::ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMeleeAttack,
+                            KillType killType) {
+  if (hitPoints <= 0 || invulnerable) return;
+  if (!std::isfinite(damage)) {
+    eng::Log::Warning(eng::Str("FPSPlayer.ApplyDamage: ignored damage ", damage));
+    return;
+  }
+  if (damage <= 0) return;
+  lastAttackerId = attackerId;
+  lastKillType = killType;
+  lastHitMelee = isMeleeAttack;
+  lastHitTime = Time::time();
+  if (hitPoints - damage > 0) {
+    hitPoints -= damage;
+    return;
+  }
+  hitPoints = 0;
+  Die();
+}
+
+void FPSPlayer::HealPlayer(float amount, bool isHitPointsOverMax) {
+  // The dead come back through a revival, never through healing.
+  if (hitPoints <= 0) return;
+  if (!std::isfinite(amount)) {
+    eng::Log::Warning(eng::Str("FPSPlayer.HealPlayer: ignored amount ", amount));
+    return;
+  }
+  if (amount <= 0) return;
+  float cap = isHitPointsOverMax ? maximumHitPoints * 2.f : maximumHitPoints;
+  if (hitPoints >= cap) return;
+  hitPoints = std::min(hitPoints + amount, cap);
+}
+
+void FPSPlayer::Die() {
+  zoomed = false;
+  IPlayerRevivalHost* host = revivalHost.get();
+  if (host && host->IsTeamOrSoloMatch()) {
+    DieInTeamMatch(*host);
+    return;
+  }
+  IRevivalPanel* panel = revivalPanel.get();
+  if (host && panel && host->OfferRevival() && RewardedVideo().IsRewardLoaded()) {
+    awaitingRevival = true;
+    unsigned token = ++revivalToken_;
+    eng::Ref<FPSPlayer> self(this);
+    panel->ShowNormalRevivalPlane([self, token](bool revive) {
+      FPSPlayer* p = self.get();
+      // A late or repeated answer (the player already revived or gone) changes nothing.
+      if (!p || !p->awaitingRevival || p->revivalToken_ != token) return;
+      p->awaitingRevival = false;
+      if (revive)
+        p->RevivePlayer();
+      else
+        p->FinalDie();
+    });
+    return;
+  }
+  FinalDie();
+}
+
+void FPSPlayer::DieInTeamMatch(IPlayerRevivalHost& host) {
+  dead = true;
+  host.OnEnemyDeath(0, lastAttackerId, lastKillType);
+  if (CameraControlComponent)
+    CameraControlComponent->followTarget = eng::Ref<eng::GameObject>(host.GetParticipantObject(lastAttackerId));
+  IRevivalPanel* panel = revivalPanel.get();
+  if (!panel) {
+    // Nobody could press respawn: a team match never ends for a lost HUD.
+    RevivePlayer();
+    return;
+  }
+  awaitingRevival = true;
+  unsigned token = ++revivalToken_;
+  eng::Ref<FPSPlayer> self(this);
+  panel->ShowRevivalPlane(lastAttackerId, [self, token](bool respawn) {
+    FPSPlayer* p = self.get();
+    if (!p || !p->awaitingRevival || p->revivalToken_ != token || !respawn) return;
+    p->awaitingRevival = false;
+    p->RevivePlayer();
+  });
+}
+
+void FPSPlayer::FinalDie() {
+  awaitingRevival = false;
+  finalDeath = true;
+  restarting = true;
+}
+
+void FPSPlayer::RevivePlayer() {
+  if (hitPoints > 0 && !finalDeath) return;
+  ++revivalToken_;  // an answer still pending is void now
+  awaitingRevival = false;
+  dead = false;
+  if (CameraControlComponent) CameraControlComponent->followTarget.reset();
+  finalDeath = false;
+  restarting = false;
+  zoomed = false;
+  hitPoints = maximumHitPoints;
+  if (IPlayerArsenal* a = arsenal.get()) a->RefillAndDrawFirstWeapon();
+  if (IPlayerRevivalHost* host = revivalHost.get()) host->RespawnPlayer();
+}
+
+void FPSPlayer::UpdateHitTime() { hitMarkerTime = Time::time(); }
+
+void FPSPlayer::StartBulletTime(float duration) {
+  if (!std::isfinite(duration) || duration <= 0) return;
+  if (!isActiveAndEnabled()) return;  // its routine could not run to restore the speed
+  float scale = eng::Clamp(bulletTimeScale, 0.01f, 1.f);
+  if (!bulletTimeActive) {
+    savedTimeScale_ = Time::timeScale();
+    savedFixedDeltaTime_ = Time::fixedDeltaTime();
+    setTimeScale_ = savedTimeScale_ * scale;
+    setFixedDeltaTime_ = savedFixedDeltaTime_ * scale;
+    Time::SetTimeScale(setTimeScale_);
+    Time::SetFixedDeltaTime(setFixedDeltaTime_);
+    bulletTimeActive = true;
+  }
+  // A new start while running extends it from now.
+  StopRoutine("BulletTime");
+  StartRoutine(BulletTimeRoutine(duration), "BulletTime");
+}
+
+eng::Routine FPSPlayer::BulletTimeRoutine(float duration) {
+  co_await eng::WaitRealtime(duration);
+  RestoreSpeed();
+}
+
+void FPSPlayer::StopBulletTime() {
+  StopRoutine("BulletTime");
+  RestoreSpeed();
+}
+
+void FPSPlayer::RestoreSpeed() {
+  if (!bulletTimeActive) return;
+  bulletTimeActive = false;
+  // Only undo our own change: a pause menu or the end of the match may have
+  // set the speed meanwhile, and theirs wins.
+  if (Time::timeScale() == setTimeScale_) Time::SetTimeScale(savedTimeScale_);
+  if (Time::fixedDeltaTime() == setFixedDeltaTime_) Time::SetFixedDeltaTime(savedFixedDeltaTime_);
+}
+
+}  // namespace outbreak

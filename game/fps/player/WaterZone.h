@@ -1,0 +1,15 @@
+#pragma once
+// A body of water: a trigger collider on this object whose top is the water
+// surface. The movement controller swims while it is deep enough and holds
+// its breath while the eyes are under the surface.
+#include "engine/core/Component.h"
+
+namespace outbreak {
+
+class WaterZone : public eng::Component {
+ public:
+  // Height of the surface in world space: the top of the trigger's bounds.
+  float SurfaceHeight() const;
+};
+
+}  // namespace outbreak
