@@ -11,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "game/startup/EngineBoot.h"
+#include "game/startup/MatchSelection.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
@@ -120,6 +121,7 @@ int GameApp::RunWorld(eng::Window* window) {
       std::fprintf(stderr, "outbreak: unknown scene '%s' (scenes: %s)\n", scene.c_str(), names.c_str());
       return 2;
     }
+    SelectMatchForScene(scene, options_.level);
     services.scenes->LoadScene(scene);
   }
 
