@@ -20,24 +20,24 @@ namespace eng {
 namespace {
 
 // "circle:64", "rounded:64x64:12", "Icons/Fire@96x96", "Icons/Fire".
-std::shared_ptr<Sprite> SpriteFromSpec(const std::string& spec) {
-  if (spec.empty()) return nullptr;
+std::shared_ptr<Sprite> SpriteFromSource(const std::string& source) {
+  if (source.empty()) return nullptr;
   int a = 0, b = 0;
   float r = 0;
-  if (spec == "solid") return Sprite::Solid(Color::White());
-  if (spec == "circle") return Sprite::Circle(64, Color::White());
-  if (std::sscanf(spec.c_str(), "circle:%d", &a) == 1) return Sprite::Circle(a, Color::White());
-  if (std::sscanf(spec.c_str(), "ring:%d:%f", &a, &r) == 2) return Sprite::Ring(a, r, Color::White());
-  if (std::sscanf(spec.c_str(), "rounded:%dx%d:%f", &a, &b, &r) == 3)
+  if (source == "solid") return Sprite::Solid(Color::White());
+  if (source == "circle") return Sprite::Circle(64, Color::White());
+  if (std::sscanf(source.c_str(), "circle:%d", &a) == 1) return Sprite::Circle(a, Color::White());
+  if (std::sscanf(source.c_str(), "ring:%d:%f", &a, &r) == 2) return Sprite::Ring(a, r, Color::White());
+  if (std::sscanf(source.c_str(), "rounded:%dx%d:%f", &a, &b, &r) == 3)
     return Sprite::RoundedRect(a, b, r, Color::White());
-  std::string path = spec;
+  std::string path = source;
   int w = 0, h = 0;
-  if (size_t at = spec.rfind('@'); at != std::string::npos) {
-    if (std::sscanf(spec.c_str() + at + 1, "%dx%d", &w, &h) != 2) {
-      Log::Error(Str("Image: sprite \"", spec, "\": size after '@' must be WxH"));
+  if (size_t at = source.rfind('@'); at != std::string::npos) {
+    if (std::sscanf(source.c_str() + at + 1, "%dx%d", &w, &h) != 2) {
+      Log::Error(Str("Image: sprite \"", source, "\": size after '@' must be WxH"));
       w = h = 0;
     }
-    path = spec.substr(0, at);
+    path = source.substr(0, at);
   }
   ResourcePath found = Content::Find(path, AssetKind::Sprite);
   // Not found: FromSvg logs the failure and gives the stand-in picture.
@@ -175,7 +175,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
 
   auto image = r.Register<Image>("Image");
   GraphicFields(image);
-  image.Property<std::string>("sprite", [](Image& i, std::string spec) { i.sprite = SpriteFromSpec(spec); })
+  image.Property<std::string>("sprite", [](Image& i, std::string source) { i.sprite = SpriteFromSource(source); })
       .Field("imageType", &Image::type)
       .Field("preserveAspect", &Image::preserveAspect)
       .Field("fillCenter", &Image::fillCenter)
