@@ -17,6 +17,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
+#include "game/match/MatchComponents.h"
 #include "game/startup/Sandbox.h"
 #include "game/startup/SceneSettings.h"
 
@@ -52,6 +53,7 @@ void RegisterAllComponents() {
   eng::RegisterAudioAnimComponents(r);
   RegisterFpsAiComponents(r);
   RegisterFpsPlayerComponents(r);
+  RegisterMatchComponents(r);
   RegisterSandboxComponents(r);
 }
 

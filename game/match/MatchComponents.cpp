@@ -1,0 +1,43 @@
+#include "game/match/MatchComponents.h"
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/Resources.h"
+#include "game/match/GameControllerNormalMode.h"
+
+namespace outbreak {
+
+namespace {
+std::vector<eng::TemplatePtr> LoadTemplates(const std::vector<std::string>& paths) {
+  std::vector<eng::TemplatePtr> out;
+  for (const std::string& p : paths)
+    if (eng::TemplatePtr t = eng::Resources::LoadTemplate(p))
+      out.push_back(std::move(t));
+    else
+      eng::Log::Error(eng::Str("GameControllerNormalMode: template ", p, " could not be loaded; left out."));
+  return out;
+}
+std::shared_ptr<eng::AudioClip> Clip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void RegisterMatchComponents(eng::ComponentRegistry& r) {
+  using C = GameControllerNormalMode;
+  r.Register<C>("GameControllerNormalMode")
+      .Field("musicName", &C::musicName)
+      .Field("m_Player", &C::m_Player)
+      .Property<std::vector<std::string>>("enemiesObjects",
+                                          [](C& c, std::vector<std::string> p) { c.enemiesObjects = LoadTemplates(p); })
+      .Property<std::vector<std::string>>(
+          "enemiesBossObjects", [](C& c, std::vector<std::string> p) { c.enemiesBossObjects = LoadTemplates(p); })
+      .Field("enemiesSpwanPosition", &C::enemiesSpwanPosition)
+      .Field("playerSpawnPosition", &C::playerSpawnPosition)
+      .Field("rt_Finish", &C::rt_Finish)
+      .Property<std::string>("ac_Start", [](C& c, std::string p) { c.ac_Start = Clip(p); })
+      .Property<std::string>("ac_BossSpawn", [](C& c, std::string p) { c.ac_BossSpawn = Clip(p); })
+      .Field("audioSource", &C::audioSource);
+}
+
+}  // namespace outbreak

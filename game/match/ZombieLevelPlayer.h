@@ -1,0 +1,24 @@
+#pragma once
+// What a zombie-level controller needs of the player: where it stands, whether
+// it is alive and whether it has finally died (no revival taken). The player
+// controller implements this next to eng::Component; after a revival it calls
+// GameControllerNormalMode::RespawnPlayer on the current controller.
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace outbreak {
+
+class IZombieLevelPlayer {
+ public:
+  virtual ~IZombieLevelPlayer() = default;
+  // Moves the player (and whatever it carries) to a world position.
+  virtual void SetPlayerPosition(const eng::Vec3& position) = 0;
+  virtual bool IsPlayerAlive() const = 0;
+  // Set once the player's health ran out and no revival was taken.
+  virtual bool IsFinalDeath() const = 0;
+};
+
+// The implementation on the object or its children, or null.
+IZombieLevelPlayer* FindZombieLevelPlayer(eng::GameObject* obj);
+
+}  // namespace outbreak
