@@ -4,8 +4,9 @@
 // ground inside the walls.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cmath>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,19 @@
 using namespace eng;
 
 namespace {
+
+// "<prefix>NN", optionally followed by "_Weapon". (std::regex trips a false
+// uninitialised-value warning of GCC 12 in sanitizer builds.)
+bool NumberedName(const std::string& name, const std::string& prefix, bool weaponSuffixAllowed) {
+  if (name.rfind(prefix, 0) != 0) return false;
+  std::string rest = name.substr(prefix.size());
+  if (rest.size() < 2 || !std::isdigit(static_cast<unsigned char>(rest[0])) ||
+      !std::isdigit(static_cast<unsigned char>(rest[1])))
+    return false;
+  rest = rest.substr(2);
+  return rest.empty() || (weaponSuffixAllowed && rest == "_Weapon");
+}
+
 
 // The play area is 60 x 60 m round the origin; markers keep a step off the walls.
 constexpr float kHalfArea = 29.5f;
@@ -111,11 +125,10 @@ class Map : public ::testing::TestWithParam<const char*> {
 
 TEST_P(Map, HasTheMarkersTheControllerLooksUp) {
   std::vector<GameObject*> enemies = Children(world.Find("EnemySpawnPoints"));
-  const std::regex spawnName(R"(Spawn_\d\d(_Weapon)?)");
   std::set<std::string> names;
   int weapon = 0;
   for (GameObject* s : enemies) {
-    EXPECT_TRUE(std::regex_match(s->name, spawnName)) << s->path();
+    EXPECT_TRUE(NumberedName(s->name, "Spawn_", true)) << s->path();
     EXPECT_TRUE(names.insert(s->name).second) << "two spawn points called " << s->name;
     if (s->name.find("_Weapon") != std::string::npos) ++weapon;
     // A waypoint group, when there is one, is the only child and has points.
@@ -141,7 +154,7 @@ TEST_P(Map, HasTheMarkersTheControllerLooksUp) {
 
   int barrels = 0;
   for (GameObject* b : Children(world.Find("Barrels"))) {
-    EXPECT_TRUE(std::regex_match(b->name, std::regex(R"(ExplosiveBarrel_\d\d)"))) << b->path();
+    EXPECT_TRUE(NumberedName(b->name, "ExplosiveBarrel_", false)) << b->path();
     EXPECT_NE(b->GetComponent<Rigidbody>(), nullptr) << b->path() << " must stay out of the navigation mesh";
     ++barrels;
   }
