@@ -16,14 +16,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The GL driver, loaded and unloaded by SDL, leaves a few allocations the leak
+// checker can't even name; a windowed child skips the leak check (memory
+// errors are still caught, and our own code's leaks are checked in process).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kWindowEnv = "ASAN_OPTIONS=detect_leaks=0 ";
+#else
+constexpr const char* kWindowEnv = "";
+#endif
+
 struct Result {
   int status = -1;
   std::string out;
 };
 
-Result RunOutbreak(const std::string& args) {
+Result RunOutbreak(const std::string& args, const std::string& env = "") {
   Result r;
-  std::string cmd = std::string(OUTBREAK_EXE) + " " + args + " 2>&1";
+  std::string cmd = env + std::string(OUTBREAK_EXE) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -113,7 +122,8 @@ TEST_F(OutbreakRun, SandboxRendersInARealWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test script starts Xvfb)";
   fs::path shot = dir / "sandbox.png";
   Result r = RunOutbreak("--data-dir " + (dir / "data").string() +
-                         " --scene Sandbox --frames 90 --fixed-dt 0.0166667 --screenshot " + shot.string());
+                             " --scene Sandbox --frames 90 --fixed-dt 0.0166667 --screenshot " + shot.string(),
+                         kWindowEnv);
   ASSERT_EQ(r.status, 0) << r.out;
   eng::TextureData img;
   ASSERT_TRUE(eng::LoadPng(shot.string(), img)) << r.out;
