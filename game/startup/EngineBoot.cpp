@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
+#include "game/combat/CombatComponents.h"
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
 #include "game/match/MatchComponents.h"
@@ -54,6 +55,7 @@ void RegisterAllComponents() {
   RegisterFpsAiComponents(r);
   RegisterFpsPlayerComponents(r);
   RegisterMatchComponents(r);
+  RegisterCombatComponents(r);
   RegisterSandboxComponents(r);
 }
 

@@ -1,0 +1,41 @@
+#include "game/combat/LocationDamage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/random/Random.h"
+#include "game/combat/CharacterDamage.h"
+#include "game/combat/CombatHooks.h"
+#include "game/fps/ai/AI.h"
+
+namespace outbreak {
+
+void LocationDamage::Awake() {
+  myTransform = transform();
+  if (!thisRigidBody) thisRigidBody = GetComponent<eng::Rigidbody>();
+  if (!AIComponent) AIComponent = GetComponentInParent<AI>();
+}
+
+void LocationDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos,
+                                 eng::GameObject* attacker, bool isPlayer, bool isExplosion) {
+  if (!AIComponent) return;
+  CharacterDamage* body = AIComponent->GetComponent<CharacterDamage>();
+  if (!body) return;
+  if (!isPlayer) {
+    body->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, thisRigidBody.get(), damageForce);
+    return;
+  }
+  // Only the hit that kills reports; a shot into a body already dead does not.
+  bool wasAlive = body->hitPoints > 0;
+  body->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion,
+                    thisRigidBody.get(), damageForce);
+  if (headShot && !headShotState && wasAlive && body->hitPoints <= 0 && !isExplosion) {
+    PlayCombatClip(headShot, transform()->position(), false);
+    if (sloMoKillChance >= eng::Random::value() && CombatHooks::startBulletTime)
+      CombatHooks::startBulletTime(sloMoTime);
+    headShotState = true;
+    if (CombatHooks::headShootEvent) CombatHooks::headShootEvent();
+  }
+}
+
+}  // namespace outbreak

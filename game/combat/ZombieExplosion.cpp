@@ -1,0 +1,74 @@
+#include "game/combat/ZombieExplosion.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/CharacterDamage.h"
+#include "game/combat/LocationDamage.h"
+#include "game/fps/ai/Explosion.h"
+#include "game/fps/ai/IDamageable.h"
+
+namespace outbreak {
+
+void ZombieExplosion::Awake() {
+  myTransform = transform();
+  if (!aSource) aSource = GetComponent<eng::AudioSource>();
+}
+
+void ZombieExplosion::PlayExplosion() {
+  if (detonated) return;
+  detonated = true;
+  StartRoutine(Detonate(), "Detonate");
+}
+
+eng::Routine ZombieExplosion::Detonate() {
+  if (damageDelay > 0) co_await eng::Wait(damageDelay);
+  Blast();
+}
+
+void ZombieExplosion::Blast() {
+  explosePosition = transform()->position() + eng::Vec3(0, 1.5f, 0);
+  Explosion::Effect(explosePosition, effectParticles, 1.5f, nullptr);
+  if (bombClip) {
+    PlayCombatClip(bombClip, explosePosition);
+    audioPlayed = true;
+  }
+  BlastSettings s;
+  s.radius = radius;
+  s.damage = explosionDamage;
+  eng::GameObject* self = gameObject();
+  std::vector<eng::Ref<eng::Collider>> hits;
+  for (eng::Collider* c : eng::Physics::OverlapSphere(explosePosition, radius, blastMask,
+                                                      eng::QueryTriggerInteraction::Ignore))
+    hits.emplace_back(c);
+  for (auto& ref : hits) {
+    eng::Collider* c = ref.get();
+    if (!c) continue;  // gone with an earlier receiver's death
+    eng::GameObject* g = c->gameObject();
+    if (g == self) continue;
+    float damage = Explosion::DamageAt(s, glm::distance(explosePosition, g->transform()->position()));
+    if (damage < 1) continue;
+    explosionDamageAmt = damage;
+    hitCollider = c;
+    if (g->layer == kPlayerLayer) {
+      if (IDamageable* player = FindDamageable(g)) player->ApplyDamage(damage, -1, nullptr, false, KillType::ShotGun);
+    } else if (g->layer == kCharacterLayer) {
+      if (auto* cd = g->GetComponent<CharacterDamage>())
+        cd->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true, nullptr, 0);
+      if (auto* loc = g->GetComponent<LocationDamage>())
+        loc->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true);
+    } else if (g->layer == 0) {
+      if (IDamageable* thing = g->GetComponent<IDamageable>())
+        thing->ApplyDamage(damage, -1, self, false, KillType::Grenda);
+    }
+    if (!ref) continue;
+    if (auto* rb = g->GetComponent<eng::Rigidbody>()) {
+      hitRigidbody = rb;
+      rb->AddExplosionForce(blastForce * rb->mass, explosePosition, radius, 3.f, eng::ForceMode::Impulse);
+    }
+  }
+}
+
+}  // namespace outbreak
