@@ -5,31 +5,12 @@
 #include <fstream>
 
 #include "engine/log/Log.h"
+#include "engine/resources/Json.h"
 
 namespace outbreak {
 
 namespace {
-std::string Quote(const std::string& s) {
-  std::string o = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          o += buf;
-        } else {
-          o += static_cast<char>(c);
-        }
-    }
-  }
-  return o + "\"";
-}
+std::string Quote(const std::string& s) { return eng::Json(s).Dump(); }
 
 std::string Snapshot(const ArchiveSnapshot& a) {
   return "{\"coins\": " + std::to_string(a.coins) + ", \"tickets\": " + std::to_string(a.tickets) + "}";
