@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/FrameTimes.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
@@ -30,15 +31,7 @@ void Run(benchmark::State& state, eng::Window* window) {
   outbreak::BuildSandbox(world);
   // Let the crates fall and settle first: the steady frame is what we measure.
   for (int i = 0; i < 240; ++i) world.Step(1 / 60.f);
-  std::vector<double> ms;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    world.Step(1 / 60.f);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+  bench::StepAndTimeFrames(state, world);
 }
 
 void BM_SandboxFrameHeadless(benchmark::State& state) {

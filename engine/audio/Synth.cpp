@@ -293,6 +293,23 @@ const std::map<std::string, std::pair<std::string, Maker>>& Table() {
           p.layers[0].frequencyEnd = 45;
           return p;
         }}},
+      {"Boss_Roar",
+       {"Sounds/",
+        [] {
+          SynthParams p = Groan(58, 2.4f, 1.6f, 66);
+          p.layers[0].frequencyEnd = 38;
+          p.layers.push_back(Filtered(Layer(W::Noise, 0, 0, 0, 0.2f, 1.2f, 1.f, 0.35f), 900, 300, 60));
+          return p;
+        }}},
+      // Match start: two rising siren sweeps.
+      {"Level_Start",
+       {"Sounds/",
+        [] {
+          return Sound({Layer(W::Saw, 0, 420, 880, 0.05f, 0.5f, 0.3f, 0.35f),
+                        Layer(W::Saw, 0.9f, 420, 880, 0.05f, 0.5f, 0.6f, 0.35f),
+                        Filtered(Layer(W::Noise, 0, 0, 0, 0.02f, 0.05f, 0.2f, 0.1f), 3000)},
+                       67, 0.8f);
+        }}},
       // Explosions and steps.
       {"Explosion", {"Sounds/", [] { return Boom(1.6f, 2500, 70, 71); }}},
       {"Explosion_Small", {"Sounds/", [] { return Boom(0.7f, 3500, 100, 72); }}},

@@ -1,5 +1,8 @@
 #include "game/combat/CharacterDamage.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
@@ -15,6 +18,8 @@
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/time/Time.h"
 #include "game/combat/CombatHooks.h"
 #include "game/combat/ZombieExplosion.h"
@@ -69,7 +74,11 @@ void CharacterDamage::Awake() {
   eng::Transform* self = transform();
   if (eng::Transform* t = GameUtility::FindDeepChild(self, "State Canvas")) teamState = t->gameObject();
   if (IsShowHp)
-    if (eng::Transform* t = GameUtility::FindDeepChild(self, "Health Canvas")) hpState = t->gameObject();
+    if (eng::Transform* t = GameUtility::FindDeepChild(self, "Health Canvas")) {
+      hpState = t->gameObject();
+      hpStateCanvas = t->gameObject()->GetComponent<eng::Canvas>();
+      if (eng::Transform* v = GameUtility::FindDeepChild(t, "Value")) sliderHp = v->gameObject()->GetComponent<eng::Image>();
+    }
 }
 
 void CharacterDamage::OnEnable() {
@@ -347,8 +356,10 @@ void CharacterDamage::Update() {
   GameControllerNormalMode* level = GameControllerNormalMode::instance.get();
   if (level && level->GetRemainEnemy() == 1) sloMoDeathChance = 1;
   if (level) {
-    float full = initialHitPoints + level->enemyHealthAdd;
-    hpFill = full > 0 ? hitPoints / full : 0;
+    // UpdateAddHP has raised initialHitPoints by the level's bonus already;
+    // adding the bonus again would never show a full bar.
+    hpFill = initialHitPoints > 0 ? eng::Clamp(hitPoints / initialHitPoints, 0.f, 1.f) : 0;
+    if (sliderHp) sliderHp->fillAmount = hpFill;
   }
 
   eng::Camera* cam = eng::Camera::main();
@@ -368,12 +379,14 @@ void CharacterDamage::Update() {
       teamState->SetActive(false);
     }
   }
-  if (hpState) {
-    if (hitPoints <= 0 || !isGetHurt) {
+  if (hpState && sliderHp) {
+    if (hitPoints <= 0) {
       hpState->SetActive(false);
-    } else {
-      hpState->SetActive(true);
+    } else if (isGetHurt) {
+      if (hpStateCanvas) hpStateCanvas->SetEnabled(true);
       face(hpState.get(), std::max(glm::distance(camPos, hpState->transform()->position()) * 0.125f, 1.f));
+    } else if (hpStateCanvas) {
+      hpStateCanvas->SetEnabled(false);
     }
   }
 }

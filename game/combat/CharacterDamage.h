@@ -16,6 +16,8 @@
 namespace eng {
 class Animator;
 class AudioClip;
+class Canvas;
+class Image;
 class Rigidbody;
 class Transform;
 }  // namespace eng
@@ -63,13 +65,16 @@ class CharacterDamage : public eng::Component, public IDamageable {
   int raymask = 1 << 13;
   eng::Ref<eng::GameObject> teamState;
   eng::Ref<eng::GameObject> hpState;
+  eng::Ref<eng::Image> sliderHp;        // the bar's fill, the image "Value" inside it
+  eng::Ref<eng::Canvas> hpStateCanvas;  // the bar's UI layer, switched on while hurt
   bool isGetHurt = false;
   bool isHurtAni = false;
   bool sloMoBackstab = true;
   float sloMoBackstabTime = 0.9f;
 
-  // The health bar's fill, hitPoints / (initialHitPoints + enemyHealthAdd)
-  // while a zombie-level controller exists; refreshed every frame.
+  // The health bar's fill, hitPoints / initialHitPoints (the bonus of the
+  // level is already part of initialHitPoints) while a zombie-level
+  // controller exists; refreshed every frame.
   float hpFill = 1;
 
   // The only way damage enters.

@@ -135,6 +135,7 @@ void GameControllerNormalMode::InitGameInfo() {
     playerSpawnIndex_ = Random::Range(0, static_cast<int>(playerSpawnPosition.size()));
     if (IZombieLevelPlayer* p = player()) p->SetPlayerPosition(playerSpawnPosition[playerSpawnIndex_]->position());
   }
+  if (IZombieLevelPlayer* p = player()) p->JoinZombieLevel(this, this);
 
   unusedT.clear();
   for (auto& p : enemiesSpwanPosition) unusedT[p.get()] = 0;
@@ -156,7 +157,10 @@ void GameControllerNormalMode::InitGameInfo() {
   eachPerEnemy = t.aliveAtOnce;
   enemyHealthAdd = t.healthAdd;
   hasBoss = t.boss;
-  if (IsTeamMode) SpawnPartnar(playerSpawnIndex_);
+  if (IsTeamMode) {
+    if (allC.empty()) allC = LoadCharacterList();
+    SpawnPartnar(playerSpawnIndex_);
+  }
 
   SpawnEnemy();
   curStatu = GameStatu::INGAME;
@@ -345,6 +349,7 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   WriteProgress(success);
   GameEndAdsDeal();
   RateUsDeal();
+  endSequenceDone_ = true;
 }
 
 void GameControllerNormalMode::WriteProgress(bool success) {

@@ -24,7 +24,9 @@
 #include "engine/core/Object.h"
 #include "engine/resources/ObjectTree.h"
 #include "game/core/AudioManager.h"
+#include "game/fps/player/PlayerServices.h"
 #include "game/match/GameStatu.h"
+#include "game/ui/CharacterItem.h"
 
 namespace eng {
 class AudioClip;
@@ -38,14 +40,7 @@ namespace outbreak {
 class IZombieLevelPlayer;
 class WaypointGroup;
 
-// A playable character as the partner draw needs it.
-struct CharacterItem {
-  int id = 0;
-  std::string displayName;
-  bool operator==(const CharacterItem&) const = default;
-};
-
-class GameControllerNormalMode : public eng::Component {
+class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHost {
  public:
   // The controller of the last zombie level created; empty once it is gone.
   static eng::Ref<GameControllerNormalMode> instance;
@@ -95,7 +90,9 @@ class GameControllerNormalMode : public eng::Component {
   // One zombie has died.
   virtual void OnEnemyDeath();
   // The player has been revived.
-  void RespawnPlayer();
+  void RespawnPlayer() override;
+  // A zombie level always offers a revival (the player still needs a video).
+  bool OfferRevival() override { return curStatu == GameStatu::INGAME; }
   int GetEnemyInfo() const { return enemiesCount; }
   int GetTotalEnemy() const { return enemiesCount; }
   // Zombies still to kill.
@@ -125,6 +122,9 @@ class GameControllerNormalMode : public eng::Component {
   static LevelTable NormalLevel(int L, int enemyStartCount, int enemyMaxCount);
   static LevelTable TeamLevel(int a);
 
+  // The end sequence has run to its end (results shown, progress written).
+  bool endSequenceDone() const { return endSequenceDone_; }
+
   // The player spawn point chosen at set-up (-1 before).
   int playerSpawnIndex() const { return playerSpawnIndex_; }
   IZombieLevelPlayer* player() const;
@@ -143,6 +143,7 @@ class GameControllerNormalMode : public eng::Component {
 
   int playerSpawnIndex_ = -1;
   bool finishing_ = false;  // the end sequence has started
+  bool endSequenceDone_ = false;
 };
 
 }  // namespace outbreak

@@ -25,6 +25,12 @@ std::shared_ptr<eng::AudioClip> Clip(const std::string& path) {
 
 void RegisterMatchComponents(eng::ComponentRegistry& r) {
   using C = GameControllerNormalMode;
+  r.Enum<MusicType>("MusicType", {{"Music_MainInterface", MusicType::Music_MainInterface},
+                                  {"Map1", MusicType::Map1},
+                                  {"Map2", MusicType::Map2},
+                                  {"Map3", MusicType::Map3},
+                                  {"Map4", MusicType::Map4},
+                                  {"Map5", MusicType::Map5}});
   r.Register<C>("GameControllerNormalMode")
       .Field("musicName", &C::musicName)
       .Field("m_Player", &C::m_Player)

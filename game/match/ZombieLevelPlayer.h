@@ -6,7 +6,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
+namespace eng {
+class Object;
+}
+
 namespace outbreak {
+
+class IPlayerRevivalHost;
 
 class IZombieLevelPlayer {
  public:
@@ -16,6 +22,10 @@ class IZombieLevelPlayer {
   virtual bool IsPlayerAlive() const = 0;
   // Set once the player's health ran out and no revival was taken.
   virtual bool IsFinalDeath() const = 0;
+  // The level the player is in now: the player asks it whether a revival may
+  // be offered and tells it when the player has been revived. Held with the
+  // liveness of `owner`.
+  virtual void JoinZombieLevel(IPlayerRevivalHost* host, const eng::Object* owner) {}
 };
 
 // The implementation on the object or its children, or null.

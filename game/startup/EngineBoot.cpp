@@ -4,6 +4,7 @@
 #include "engine/audio/AudioAnimComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavComponents.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,9 +17,11 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CombatComponents.h"
+#include "game/data/WeaponManager.h"
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
 #include "game/match/MatchComponents.h"
+#include "game/startup/GameManager.h"
 #include "game/startup/Sandbox.h"
 #include "game/startup/SceneSettings.h"
 
@@ -49,6 +52,7 @@ void RegisterAllComponents() {
   done = true;
   auto& r = eng::ComponentRegistry::Global();
   eng::RegisterPhysicsComponents(r);
+  eng::RegisterNavComponents(r);
   eng::RegisterRenderComponents(r);
   eng::RegisterUiComponents(r);
   eng::RegisterAudioAnimComponents(r);
@@ -56,7 +60,9 @@ void RegisterAllComponents() {
   RegisterFpsPlayerComponents(r);
   RegisterMatchComponents(r);
   RegisterCombatComponents(r);
+  RegisterWeaponDataComponents(r);
   RegisterSandboxComponents(r);
+  r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }
 
 bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,

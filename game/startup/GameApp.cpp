@@ -16,6 +16,8 @@
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/data/ArchiveData.h"
+#include "game/match/GameControllerNormalMode.h"
+#include "game/startup/GameManager.h"
 
 namespace outbreak {
 
@@ -37,6 +39,28 @@ ArchiveSnapshot Snapshot() {
 }
 
 }  // namespace
+
+// Half an hour of play at 60 frames a second.
+constexpr long kMatchFrameBound = 30L * 60 * 60;
+
+bool GameApp::MatchOver() const {
+  GameControllerNormalMode* c = GameControllerNormalMode::instance.get();
+  return c && c->endSequenceDone();
+}
+
+void GameApp::NoteMatch(const std::string& scene) {
+  GameControllerNormalMode* c = GameControllerNormalMode::instance.get();
+  if (!c) return;
+  MatchSummary m;
+  m.scene = scene;
+  m.state = GameStatuName(c->CurState());
+  m.spawned = c->enemyGenerated;
+  if (GameManager* g = GameManager::Instance.get()) {
+    m.kills = g->killEnemyNum;
+    m.headshots = g->headShotNum;
+  }
+  report_.match = m;
+}
 
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 GameApp::~GameApp() = default;
@@ -113,6 +137,7 @@ int GameApp::RunWorld(eng::Window* window) {
   }
 
   std::string scene = options_.scene;
+  bool isMatch = false;
   if (scene.empty() && !headless) scene = "Sandbox";
   if (!scene.empty()) {
     if (!services.scenes->IsRegistered(scene)) {
@@ -121,12 +146,14 @@ int GameApp::RunWorld(eng::Window* window) {
       std::fprintf(stderr, "outbreak: unknown scene '%s' (scenes: %s)\n", scene.c_str(), names.c_str());
       return 2;
     }
-    SelectMatchForScene(scene, options_.level);
+    isMatch = SelectMatchForScene(scene, options_.level);
     services.scenes->LoadScene(scene);
   }
 
   long frames = options_.frames;
-  if (frames < 0 && (headless || !options_.screenshotFile.empty())) frames = scene.empty() ? 1 : 600;
+  // A headless match runs to its end; the bound only stops a level nobody can finish.
+  if (frames < 0 && (headless || !options_.screenshotFile.empty()))
+    frames = scene.empty() ? 1 : (headless && isMatch ? kMatchFrameBound : 600);
   const float fixedDt = options_.fixedDt > 0 ? options_.fixedDt : (headless ? 1.f / 60.f : 0.f);
   auto last = std::chrono::steady_clock::now();
   for (long i = 0; frames < 0 || i < frames; ++i) {
@@ -139,7 +166,10 @@ int GameApp::RunWorld(eng::Window* window) {
     }
     world.Step(dt);
     if (world.quitRequested() || (window && window->quitRequested())) break;
+    // A headless match ends once its outcome is settled and the end sequence has run.
+    if (headless && MatchOver()) break;
   }
+  NoteMatch(services.scenes->activeSceneName());
 
   if (!options_.screenshotFile.empty() && !services.render->SaveScreenshot(options_.screenshotFile)) {
     eng::Log::Error("Couldn't save the screenshot to '" + options_.screenshotFile + "'");

@@ -27,6 +27,10 @@ class GameApp {
  private:
   bool OpenStore();
   int RunWorld(eng::Window* window);
+  // The zombie level of the scene has settled and run its end sequence.
+  bool MatchOver() const;
+  // Records the running match, if any, in the report.
+  void NoteMatch(const std::string& scene);
   LaunchOptions options_;
   std::string storePath_;
   RunReport report_;

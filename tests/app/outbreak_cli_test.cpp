@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/render/Png.h"
+#include "engine/resources/Json.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,29 @@ TEST_F(OutbreakRun, HeadlessRunPrintsStateAndWritesReport) {
   EXPECT_NE(json.find("\"frames\": 10"), std::string::npos) << json;
   EXPECT_NE(json.find("\"archive_before\": {\"coins\": 0, \"tickets\": 0}"), std::string::npos) << json;
   EXPECT_NE(json.find("\"errors\": 0"), std::string::npos) << json;
+}
+
+// Nobody fights back: the zombies find the idle player, kill it, and the run
+// stops by itself once the level has failed and its end sequence has run.
+TEST_F(OutbreakRun, ZombieLevelWithAnIdlePlayerFailsAndEndsTheRun) {
+  fs::path report = dir / "report.json";
+  const long bound = 60L * 120;
+  Result r = RunOutbreak("--headless --seed 7 --data-dir " + (dir / "data").string() +
+                         " --scene ZombieNormal1 --level 0 --frames " + std::to_string(bound) + " --report " +
+                         report.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = eng::Json::Parse(Slurp(report));
+  ASSERT_TRUE(j) << Slurp(report);
+  const eng::Json& m = (*j)["match"];
+  ASSERT_TRUE(m.isObject()) << j->Dump();
+  EXPECT_EQ(m["scene"].asString(), "ZombieNormal1");
+  EXPECT_EQ(m["state"].asString(), "FAILD");
+  // Level 0 keeps two zombies up at once out of four; only a zombie that
+  // died (an exploder's own blast) made room for another.
+  EXPECT_EQ(m["spawned"].asInt(), std::min(4, 2 + m["kills"].asInt()));
+  EXPECT_LT((*j)["frames"].asInt(), bound) << "the run should end with the level, not at the bound";
+  EXPECT_EQ((*j)["errors"].asInt(), 0) << r.out;
+  EXPECT_NE(r.out.find("zombie levels cleared [0,0,0,0,0]"), std::string::npos) << r.out;
 }
 
 TEST_F(OutbreakRun, UnknownFlagIsAUsageError) {

@@ -27,6 +27,7 @@
 #include "engine/resources/Content.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "game/startup/EngineBoot.h"
 #include "game/startup/SceneSettings.h"
 
 using namespace eng;
@@ -52,13 +53,7 @@ constexpr float kHalfArea = 29.5f;
 const char* const kMaps[] = {"ZombieNormal1", "ZombieNormal2", "ZombieNormal3", "ZombieNormal4", "ZombieNormal5",
                              "ZombieTeam1",   "ZombieTeam2",   "ZombieTeam3",   "ZombieTeam4"};
 
-void RegisterOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterPhysicsComponents(ComponentRegistry::Global());
-  RegisterRenderComponents(ComponentRegistry::Global());
-}
+void RegisterOnce() { outbreak::RegisterAllComponents(); }
 
 std::string Describe(const Vec3& p) {
   return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
@@ -84,6 +79,14 @@ class Map : public ::testing::TestWithParam<const char*> {
     scenes->RegisterAllFromContent();
     ASSERT_TRUE(scenes->IsRegistered(GetParam()));
     ASSERT_TRUE(scenes->LoadScene(GetParam()));
+    world.Step(1 / 60.f);  // the scene switches in at the end of this frame
+    // The static world only: no level is played here, and the player's body
+    // is not part of the map.
+    for (const char* name : {"GameController", "Player"}) {
+      GameObject* g = world.Find(name);
+      ASSERT_NE(g, nullptr) << name;
+      g->SetActive(false);
+    }
     world.Step(1 / 60.f);
     physics->SyncTransforms();
     for (const LogLine& l : log.lines())

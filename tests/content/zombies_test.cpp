@@ -78,6 +78,7 @@ TEST_P(ZombieTemplate, HasLimbHitLocationsWithOneHeadHurtingMost) {
   auto* dmg = zombie->GetComponent<CharacterDamage>();
   ASSERT_NE(dmg, nullptr);
   EXPECT_TRUE(dmg->hpState) << "no Health Canvas";
+  EXPECT_TRUE(dmg->sliderHp) << "no fill image \"Value\" in the Health Canvas";
   EXPECT_TRUE(dmg->teamState) << "no State Canvas";
 }
 

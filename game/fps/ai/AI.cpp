@@ -62,7 +62,7 @@ void AI::Start() {
                                  " points; starting at the first"));
     waypoint_ = firstWaypoint <= n ? firstWaypoint - 1 : 0;
   }
-  if (needBlast && playerObj) {
+  if ((needBlast || (huntPlayer && factionNum != 1)) && playerObj) {
     huntPlayer = true;
     Engage(playerObj);
   } else if (state_ == AIState::Idle) {
@@ -249,8 +249,9 @@ void AI::Update() {
   repathTimer_ -= dt;
   Hear();
   if (target && !TargetAlive()) ClearTarget();
-  // An exploder knows where the player is; it only waits for one to be alive.
-  if (needBlast && !target && playerObj && playerObj->activeInHierarchy()) {
+  // A hunter (and every exploder) knows where the player is; it only waits
+  // for one to be alive.
+  if ((needBlast || (huntPlayer && factionNum != 1)) && !target && playerObj && playerObj->activeInHierarchy()) {
     if (AITarget* t = playerObj->GetComponent<AITarget>(); !t || t->alive) {
       huntPlayer = true;
       Engage(playerObj);

@@ -8,8 +8,9 @@
 // fighting back. Partners follow the player while no enemy is in sight.
 // Damage is "heard": a new attackedTime turns the character on its attacker,
 // the rival the damage model set (target with damaged) or else the player,
-// whom a zombie then hunts (huntPlayer) wherever it is. A character with
-// needBlast runs for the player and blows itself up next to it.
+// whom a zombie then hunts (huntPlayer) wherever it is; a zombie made with
+// huntPlayer set hunts the player from the start. A character with needBlast
+// runs for the player and blows itself up next to it.
 //
 // The damage model drives the fields below directly (damaged, huntPlayer,
 // target, TargetAIComponent, targetEyeHeight, attackedTime, vocalFx,

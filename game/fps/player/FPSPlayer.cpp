@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "game/combat/CombatHooks.h"
+#include "game/fps/ai/AITarget.h"
 #include "game/fps/player/CameraControl.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
@@ -26,6 +28,12 @@ void FPSPlayer::Awake() {
     maximumHitPoints = 100.f;
   }
   if (!std::isfinite(hitPoints)) hitPoints = maximumHitPoints;
+  aiTarget_ = eng::Ref<AITarget>(GetComponent<AITarget>());
+  // Kills of the last zombies slow the game through the damage model's hook.
+  eng::Ref<FPSPlayer> self(this);
+  CombatHooks::startBulletTime = [self](float seconds) {
+    if (FPSPlayer* p = self.get()) p->StartBulletTime(seconds);
+  };
 }
 
 void FPSPlayer::OnDisable() {
@@ -35,6 +43,7 @@ void FPSPlayer::OnDisable() {
 }
 
 void FPSPlayer::Update() {
+  if (aiTarget_) aiTarget_->alive = IsPlayerAlive();
   if (isDead() || restarting) {
     zoomed = false;
     return;
@@ -143,6 +152,17 @@ void FPSPlayer::RevivePlayer() {
   hitPoints = maximumHitPoints;
   if (IPlayerArsenal* a = arsenal.get()) a->RefillAndDrawFirstWeapon();
   if (IPlayerRevivalHost* host = revivalHost.get()) host->RespawnPlayer();
+}
+
+void FPSPlayer::SetPlayerPosition(const eng::Vec3& position) {
+  if (FPSWalkerComponent)
+    FPSWalkerComponent->Teleport(position);
+  else
+    transform()->SetPosition(position);
+}
+
+void FPSPlayer::JoinZombieLevel(IPlayerRevivalHost* host, const eng::Object* owner) {
+  revivalHost = ServiceRef<IPlayerRevivalHost>(host, owner);
 }
 
 void FPSPlayer::UpdateHitTime() { hitMarkerTime = Time::time(); }

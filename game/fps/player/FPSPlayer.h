@@ -19,6 +19,7 @@
 #include "game/fps/ai/IDamageable.h"
 #include "game/fps/ai/KillType.h"
 #include "game/fps/player/PlayerServices.h"
+#include "game/match/ZombieLevelPlayer.h"
 
 namespace eng {
 class GameObject;
@@ -31,7 +32,9 @@ class FPSRigidBodyWalker;
 class SmoothMouseLook;
 class CameraControl;
 
-class FPSPlayer : public eng::Component, public IDamageable {
+class AITarget;
+
+class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevelPlayer {
  public:
   float hitPoints = 100.f;
   float maximumHitPoints = 100.f;
@@ -85,6 +88,12 @@ class FPSPlayer : public eng::Component, public IDamageable {
 
   bool isDead() const { return hitPoints <= 0; }
 
+  // The zombie level's view of the player.
+  void SetPlayerPosition(const eng::Vec3& position) override;
+  bool IsPlayerAlive() const override { return hitPoints > 0 && !finalDeath; }
+  bool IsFinalDeath() const override { return finalDeath; }
+  void JoinZombieLevel(IPlayerRevivalHost* host, const eng::Object* owner) override;
+
  private:
   void Die();
   void FinalDie();
@@ -97,6 +106,8 @@ class FPSPlayer : public eng::Component, public IDamageable {
   float setTimeScale_ = 1.f;
   float setFixedDeltaTime_ = 0.02f;
   unsigned revivalToken_ = 0;
+  // The enemy AI's view of the player, kept alive-or-dead in step with the health.
+  eng::Ref<AITarget> aiTarget_;
 };
 
 }  // namespace outbreak

@@ -275,11 +275,13 @@ TEST_F(CombatTest, LastEnemyAndHealthBonus) {
   z->UpdateAddHP(50);
   w.Step(1 / 60.f);
   EXPECT_FLOAT_EQ(z->GetNowHpPercent(), 100);
-  EXPECT_FLOAT_EQ(z->hpFill, 150.f / 200.f);
+  EXPECT_FLOAT_EQ(z->hpFill, 1.f);  // full: the bonus is part of the full health
   EXPECT_FLOAT_EQ(z->sloMoDeathChance, 1);
   z->sloMoDeathTime = 0.9f;
   Shoot(z, 40);
   EXPECT_EQ(bulletTimes, 0);
+  w.Step(1 / 60.f);
+  EXPECT_FLOAT_EQ(z->hpFill, 110.f / 150.f);
   Shoot(z, 500);
   EXPECT_EQ(bulletTimes, 1);
   EXPECT_FLOAT_EQ(lastBulletTime, 0.9f);

@@ -276,6 +276,26 @@ TEST(ZombieAI, GivesUpOnAPlayerWhoHidesButNotOnOneWhoHurtIt) {
   }
 }
 
+// The zombies of a level are made hunters: they come for the player from the
+// start, unseen and round walls. The flag means nothing on the player's side.
+TEST(ZombieAI, AHunterComesForThePlayerItCannotSee) {
+  AiWorld w;
+  w.Floor();
+  w.Wall();
+  ASSERT_TRUE(w.Bake());
+  AITarget* player = w.Player({0, 0, 6});
+  AI* zombie = w.Npc("Zombie", 2, {0, 0, -6}, {0, 0, -1});  // behind the wall, facing away
+  zombie->huntPlayer = true;
+  AI* partner = w.Npc("Partner", 1, {4, 0, -6}, {0, 0, -1});
+  partner->huntPlayer = true;
+  partner->followPlayer = false;
+  ASSERT_FALSE(zombie->CanSee(player->gameObject(), 1.6f, true));
+  ASSERT_TRUE(w.StepUntil([&] { return player->hitsTaken() > 0; }, 20));
+  EXPECT_EQ(zombie->target.get(), player->gameObject());
+  EXPECT_LT(Flat(partner->transform()->position(), Vec3(4, 0, -6)), 0.5f);
+  EXPECT_EQ(partner->target.get(), nullptr);
+}
+
 TEST(PartnerAI, HitByAnUnseenZombieItGoesRoundTheWallForIt) {
   AiWorld w;
   w.Floor();

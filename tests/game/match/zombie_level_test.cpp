@@ -14,6 +14,14 @@ using namespace matchtest;
 
 namespace {
 
+CharacterItem Char(int id, const char* name) {
+  CharacterItem c;
+  c.id = id;
+  c.displayName = name;
+  return c;
+}
+
+
 std::string NameOf(AI* ai) { return ai->gameObject()->name; }
 
 }  // namespace
@@ -161,7 +169,7 @@ TEST_F(MatchFixture, TeamLevelDrawsDistinctPartnersAndTheirDeathsDoNotCount) {
   ArchiveData::GetInstance().SetMapLevel("TeamMode", 10);
   ArchiveData::GetInstance().SetFirstCharacterIndex(2);
   Build();
-  ctl->allC = {{0, "Alpha"}, {1, "Bravo"}, {2, "Charlie"}, {3, "Delta"}, {4, "Echo"}};
+  ctl->allC = {Char(0, "Alpha"), Char(1, "Bravo"), Char(2, "Charlie"), Char(3, "Delta"), Char(4, "Echo")};
   LogCapture log;
   Step();
   ASSERT_EQ(ctl->CurState(), GameStatu::INGAME);
@@ -199,7 +207,7 @@ TEST_F(MatchFixture, TeamLevelDrawsDistinctPartnersAndTheirDeathsDoNotCount) {
 TEST_F(MatchFixture, TheForcedMissingPartnerTemplateIsSkipped) {
   GameConst::GetInstance().isTeamMode = true;
   Build();
-  ctl->allC = {{0, "Alpha"}, {1, "Ghost"}, {2, "Bravo"}, {3, "Charlie"}};  // all three others are drawn
+  ctl->allC = {Char(0, "Alpha"), Char(1, "Ghost"), Char(2, "Bravo"), Char(3, "Charlie")};  // all three others are drawn
   LogCapture log;
   Step();
   EXPECT_EQ(ctl->selectPartnarItems.size(), 4u);
