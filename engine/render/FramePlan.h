@@ -41,6 +41,7 @@ struct SpriteBatch {
   std::shared_ptr<const TextureData> texture;
   Color tint = Color::White();
   bool additive = false;
+  bool ui = false;  // a world-space canvas: not fogged, like the overlay
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;  // triangle list
   float distance = 0;

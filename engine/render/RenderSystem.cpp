@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/WorldUi.h"
 
 namespace eng {
 
@@ -231,6 +232,9 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
 
   std::vector<Camera*> cams = Camera::CamerasOf(&world);
   const auto& renderers = RenderList<MeshRenderer>::all();
+  const WorldUiSource* uiSource = world.GetSystem<WorldUiSource>();
+  const WorldUiList* worldUi = uiSource ? &uiSource->worldUi() : nullptr;
+  if (worldUi && worldUi->canvases().empty()) worldUi = nullptr;
 
   auto resolveMesh = [&](const std::shared_ptr<const Mesh>& m) -> bool {
     if (!m) return false;
@@ -408,9 +412,65 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
       addRibbon(tr->material.get(), true);
     }
 
+    // World-space canvases: one sprite batch per texture run, all of a
+    // canvas at its pivot's distance so they stay together and in order.
+    if (worldUi) {
+      const auto& verts = worldUi->vertices();
+      std::vector<std::pair<float, const WorldUiCanvas*>> seen;
+      for (const WorldUiCanvas& wc : worldUi->canvases()) {
+        if (!((cam->cullingMask >> (wc.layer & 31)) & 1u) || !fr.Intersects(wc.bounds)) continue;
+        seen.emplace_back(glm::distance(cp.position, wc.pivot), &wc);
+      }
+      // Far first (canvases at one distance keep the UI's order: sortingOrder,
+      // then enabling), so the final sort leaves neighbours adjacent to merge.
+      std::stable_sort(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.first > b.first; });
+      if (!seen.empty()) cp.spriteVertices.reserve(cp.spriteVertices.size() + verts.size());
+      for (auto& [dist, wc] : seen) {
+        ++st.worldCanvases;
+        for (uint32_t bi = wc->firstBatch; bi < wc->firstBatch + wc->batchCount; ++bi) {
+          const WorldUiBatch& wb = worldUi->batches()[bi];
+          SpriteBatch batch;
+          batch.ui = true;
+          batch.texture = wb.texture ? resolveTexture(wb.texture) : nullptr;
+          batch.firstVertex = static_cast<uint32_t>(cp.spriteVertices.size());
+          batch.vertexCount = wb.vertexCount;
+          batch.distance = dist;
+          for (uint32_t i = wb.firstVertex; i < wb.firstVertex + wb.vertexCount; ++i) {
+            const WorldUiVertex& v = verts[i];
+            SpriteVertex sv;
+            sv.position = v.position;
+            sv.uv = v.uv;
+            std::copy(v.rgba, v.rgba + 4, sv.rgba);
+            cp.spriteVertices.push_back(sv);
+          }
+          st.triangles += wb.vertexCount / 3;
+          cp.transparent.push_back({true, static_cast<int>(cp.sprites.size()), dist});
+          cp.sprites.push_back(std::move(batch));
+        }
+      }
+    }
+
     // Far first, so nearer see-through things blend over farther ones.
     std::stable_sort(cp.transparent.begin(), cp.transparent.end(),
                      [](const TransparentRef& a, const TransparentRef& b) { return a.distance > b.distance; });
+    // Neighbouring UI batches with one texture and adjacent vertices are one
+    // draw (twenty health bars cost one call).
+    if (worldUi && cp.transparent.size() > 1) {
+      size_t out = 0;
+      for (size_t i = 0; i < cp.transparent.size(); ++i) {
+        const TransparentRef& r = cp.transparent[i];
+        if (out > 0 && r.sprite && cp.transparent[out - 1].sprite) {
+          SpriteBatch& prev = cp.sprites[cp.transparent[out - 1].index];
+          const SpriteBatch& cur = cp.sprites[r.index];
+          if (prev.ui && cur.ui && prev.texture == cur.texture && prev.firstVertex + prev.vertexCount == cur.firstVertex) {
+            prev.vertexCount += cur.vertexCount;
+            continue;
+          }
+        }
+        cp.transparent[out++] = r;
+      }
+      cp.transparent.resize(out);
+    }
 
     // The local lights that reach this view, nearest first.
     std::vector<std::pair<float, const LightInfo*>> reach;
@@ -503,8 +563,7 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
 
   int draws = plan.shadow.enabled ? static_cast<int>(plan.shadow.casters.size()) : 0;
   for (const CameraPlan& cp : plan.cameras)
-    draws += static_cast<int>(cp.opaque.size() + cp.transparentMeshes.size() + cp.sprites.size()) +
-             (cp.clear == CameraClear::Sky ? 1 : 0);
+    draws += static_cast<int>(cp.opaque.size() + cp.transparent.size()) + (cp.clear == CameraClear::Sky ? 1 : 0);
   st.drawCalls = draws + st.overlayBatches;
 }
 

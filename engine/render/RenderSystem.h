@@ -1,6 +1,7 @@
 #pragma once
 // Draws the World every frame: the 3D view of each enabled camera in depth
-// order, then the 2D overlay (the UI) on top. Two backends: OpenGL 3.3 on a
+// order (world-space canvases among its see-through things), then the 2D
+// overlay (the screen UI) on top. Two backends: OpenGL 3.3 on a
 // Window, and a null one that does the same planning and counting without a
 // GPU (headless runs, tests). Particles are simulated here, the same way in
 // both, after LateUpdate.
@@ -29,12 +30,13 @@ struct RenderStats {
   int visibleObjects = 0;    // mesh renderers drawn, summed over cameras
   int culledObjects = 0;     // outside a camera's view or culling mask
   int shadowCasters = 0;
-  int drawCalls = 0;         // shadow, sky, meshes, particles, lines and overlay batches
+  int drawCalls = 0;         // shadow, sky, meshes, particles, lines, world UI and overlay batches
   long triangles = 0;
   int lights = 0;            // enabled lights in the scene
   int particleSystems = 0;   // with live particles after this frame's step
   int particles = 0;         // live particles after this frame's step
   int lines = 0;             // line, trail and tracer ribbons drawn
+  int worldCanvases = 0;     // world-space canvases drawn, summed over cameras
   int overlayQuads = 0;
   int overlayBatches = 0;
   int textureUploads = 0;    // this frame

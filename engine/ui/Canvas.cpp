@@ -47,17 +47,23 @@ Canvas* Canvas::rootCanvas() const {
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
+  if (root->renderMode == RenderMode::WorldSpace) return 1.f;
   auto* scaler = root->GetComponent<CanvasScaler>();
   if (!scaler || !scaler->enabled()) return 1.f;
   return scaler->ComputeScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 
 Vec2 Canvas::rootSize() const {
+  if (renderMode == RenderMode::WorldSpace) {
+    auto* rt = GetComponent<RectTransform>();
+    return rt ? rt->sizeDelta : Vec2(0);
+  }
   float s = scaleFactor();
   return Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / s;
 }
 
 Mat4 Canvas::rootMatrix() const {
+  if (renderMode == RenderMode::WorldSpace) return transform()->localToWorldMatrix();
   float s = scaleFactor();
   Vec2 half(Screen::width() * 0.5f, Screen::height() * 0.5f);
   return glm::translate(Mat4(1.f), Vec3(half, 0.f)) * glm::scale(Mat4(1.f), Vec3(s, s, 1.f));
@@ -65,7 +71,7 @@ Mat4 Canvas::rootMatrix() const {
 
 void Canvas::DriveRootRect() {
   auto* rt = GetComponent<RectTransform>();
-  if (!rt) return;
+  if (!rt || renderMode == RenderMode::WorldSpace) return;
   Vec2 size = rootSize();
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->pivot = {0.5f, 0.5f};

@@ -1,8 +1,22 @@
 #pragma once
-// A canvas: the root of a tree of UI elements drawn over the 3D view, in
-// screen space. Canvases draw in order of sortingOrder (higher on top), then
-// in the order they were enabled; inside one canvas, sibling order is draw
-// order (later siblings on top).
+// A canvas: the root of a tree of UI elements.
+//
+// ScreenSpaceOverlay: drawn over the 3D view in screen pixels. Canvases draw
+// in order of sortingOrder (higher on top), then in the order they were
+// enabled; inside one canvas, sibling order is draw order (later siblings on
+// top). The CanvasScaler sets the scale.
+//
+// WorldSpace: a panel in the scene. Its rectangle (sizeDelta, around the
+// pivot) lies in the x-y plane of its Transform, one canvas unit per local
+// unit, so a 100x12 canvas at scale 0.01 is a 1 m x 0.12 m panel centred on
+// its position. Layout inside it works as on the screen. Every camera that
+// sees the canvas' layer draws it among the see-through things: hidden behind
+// walls, writing no depth, canvases far to near (same distance: sortingOrder,
+// then enabling). Inside it, a nested canvas with a non-zero sortingOrder
+// draws in that order among the content (the rest is at 0, in sibling order).
+// Masks clip in the canvas' plane. No CanvasScaler applies, and it takes no
+// pointer or touch events: the EventSystem's hit tests skip it, so it never
+// blocks screen UI.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,20 +27,26 @@ namespace eng {
 
 class World;
 
-enum class RenderMode { ScreenSpaceOverlay };
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 
-  // Scale from canvas units to screen pixels (from the CanvasScaler, else 1).
+  // Scale from canvas units to screen pixels (from the CanvasScaler, else 1;
+  // always 1 under a world-space root).
   float scaleFactor() const;
   // A canvas with no enabled canvas above it.
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
-  // Size of a root canvas in canvas units: the screen divided by scaleFactor.
+  // Whether this canvas' root draws in the scene.
+  bool isWorldSpace() const { return rootCanvas()->renderMode == RenderMode::WorldSpace; }
+  // Size of a root canvas in canvas units: the screen divided by scaleFactor,
+  // or a world-space canvas' own sizeDelta.
   Vec2 rootSize() const;
+  // Canvas space (origin at the canvas' pivot) to screen pixels, or to the
+  // scene's world space for a world-space canvas.
   Mat4 rootMatrix() const;
 
   // Runs the layout of every canvas now (normally done each frame).
@@ -38,7 +58,8 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Internal: keeps the canvas' own rectangle on the screen.
+  // Internal: keeps an overlay canvas' own rectangle on the screen (a
+  // world-space canvas is left where it is).
   void DriveRootRect();
 
  private:

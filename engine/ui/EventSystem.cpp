@@ -214,7 +214,7 @@ void EventSystem::ProcessRelease(PointerEventData& p) {
 void EventSystem::PollInput(World& w) {
   world_ = &w;
   if (InputSystem* in = InputSystem::current()) in->Latch(w.clock().frameCount);
-  UpdateCanvasLayouts(w);
+  UpdateCanvasLayouts(w, false);  // hit tests see screen canvases only
 
   // Mouse: left, right and middle are pointers -1, -2, -3 at one position;
   // the left one carries hovering and the wheel.

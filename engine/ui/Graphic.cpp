@@ -12,9 +12,68 @@ Vec2 UiDrawContext::ToScreen(Vec2 local) const {
   return {p.x, screenHeight - p.y};
 }
 
+namespace {
+
+struct ClipPoint {
+  Vec3 p;
+  Vec2 uv;
+};
+
+// Keeps the part of a convex polygon where `side` >= 0 (side is linear in p).
+template <class F>
+int ClipAgainst(const ClipPoint* in, int n, ClipPoint* out, F side) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const ClipPoint& a = in[i];
+    const ClipPoint& b = in[(i + 1) % n];
+    float da = side(a.p), db = side(b.p);
+    if (da >= 0) out[m++] = a;
+    if ((da >= 0) != (db >= 0)) {
+      float t = da / (da - db);
+      out[m++] = {a.p + (b.p - a.p) * t, a.uv + (b.uv - a.uv) * t};
+    }
+  }
+  return m;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); }
+
+}  // namespace
+
+void UiDrawContext::AddWorldRect(const Rect& r, const Rect2D& uv, Color c,
+                                 const std::shared_ptr<const TextureData>& tex) const {
+  // A quad clipped by four edges has at most eight corners.
+  ClipPoint a[12], b[12];
+  const Vec2 corners[4] = {{r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}, {r.xMin(), r.yMin()}};
+  const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
+  for (int i = 0; i < 4; ++i) a[i] = {Vec3(matrix * Vec4(corners[i], 0.f, 1.f)), uvs[i]};
+  int n = 4;
+  if (clipped) {
+    // The mask box is kept y down like the screen's; back to canvas space (y up).
+    float x0 = clip.x, x1 = clip.x + clip.w, y0 = -(clip.y + clip.h), y1 = -clip.y;
+    n = ClipAgainst(a, n, b, [&](const Vec3& p) { return p.x - x0; });
+    n = ClipAgainst(b, n, a, [&](const Vec3& p) { return x1 - p.x; });
+    n = ClipAgainst(a, n, b, [&](const Vec3& p) { return p.y - y0; });
+    n = ClipAgainst(b, n, a, [&](const Vec3& p) { return y1 - p.y; });
+    if (n < 3) return;
+  }
+  WorldUiVertex v[12];
+  const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  for (int i = 0; i < n; ++i) {
+    v[i].position = Vec3(canvasToWorld * Vec4(a[i].p, 1.f));
+    v[i].uv = a[i].uv;
+    std::copy(rgba, rgba + 4, v[i].rgba);
+  }
+  world->AddPolygon(v, n, tex);
+}
+
 void UiDrawContext::AddRect(const Rect& r, const Rect2D& uv, Color c,
                             const std::shared_ptr<const TextureData>& tex) const {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+  if (world) {
+    AddWorldRect(r, uv, c, tex);
+    return;
+  }
   Quad2D q;
   q.pos[0] = ToScreen({r.xMin(), r.yMax()});
   q.pos[1] = ToScreen({r.xMax(), r.yMax()});

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/WorldUi.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
@@ -12,7 +13,10 @@ namespace eng {
 
 class Canvas;
 
-// Where a Graphic emits its quads during the canvas pass.
+// Where a Graphic emits its quads during the canvas pass. Under a world-space
+// canvas, `world` is set: "screen" below then means the canvas' own space
+// (canvas units, y down, screenHeight 0) and the quads go, clipped on the CPU,
+// through canvasToWorld into the world list instead of the draw list.
 struct UiDrawContext {
   DrawList2D* list = nullptr;
   Mat4 matrix{1.f};      // element space -> screen pixels (y up)
@@ -22,10 +26,15 @@ struct UiDrawContext {
   Rect2D clip;           // mask rectangle, screen pixels, y down (as in the draw list)
   float screenHeight = 0;
   float pixelScale = 1.f;  // screen pixels per element unit (vertically)
+  WorldUiList* world = nullptr;
+  Mat4 canvasToWorld{1.f};
 
   // An axis-aligned rectangle of element space with a texture sub-rectangle.
   void AddRect(const Rect& local, const Rect2D& uv, Color c, const std::shared_ptr<const TextureData>& tex) const;
   Vec2 ToScreen(Vec2 local) const;  // y down
+
+ private:
+  void AddWorldRect(const Rect& local, const Rect2D& uv, Color c, const std::shared_ptr<const TextureData>& tex) const;
 };
 
 // Preferred sizes for the layout groups. -1 means "no opinion".

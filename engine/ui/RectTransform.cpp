@@ -54,7 +54,9 @@ Rect RectTransform::parentRect() const {
 Rect RectTransform::rect() const {
   if (Canvas* c = RootCanvasOn(gameObject())) {
     Vec2 s = c->rootSize();
-    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    // An overlay's pivot is driven to the centre; a world canvas keeps its own.
+    Vec2 p = c->renderMode == RenderMode::WorldSpace ? pivot : Vec2(0.5f);
+    return {-s.x * p.x, -s.y * p.y, s.x, s.y};
   }
   Vec2 lp;
   Rect own;
@@ -148,6 +150,8 @@ void RectTransform::StretchToParent() {
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screenPoint, Vec2& local) {
   if (!rt) return false;
+  // A world-space element is not on the screen's plane: no screen point maps onto it here.
+  if (Canvas* c = rt->GetComponentInParent<Canvas>(); c && c->isWorldSpace()) return false;
   Mat4 m = rt->localToScreenMatrix();
   // The element's plane is z = 0 in its own space; an overlay looks straight
   // down z, so solve the 2D part of the matrix.

@@ -5,8 +5,10 @@
 // into Transform::localPosition (x, y), so code that moves the Transform moves
 // the element too (the move is taken into anchoredPosition).
 //
-// Units: canvas units, y up. A root canvas maps them to screen pixels (origin
-// bottom left, y up) through its scale factor.
+// Units: canvas units, y up. An overlay root canvas maps them to screen pixels
+// (origin bottom left, y up) through its scale factor; a world-space root maps
+// them to the scene's world space through its Transform. "World" below means
+// that output space.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -45,12 +47,13 @@ class RectTransform : public Component {
   // In the element's own space: the pivot is the origin.
   Rect rect() const;
   Vec2 size() const { return rect().size(); }
-  // Corners in screen pixels (y up): bottom left, top left, top right, bottom right.
+  // Corners in world space (screen pixels, y up, under an overlay): bottom
+  // left, top left, top right, bottom right.
   void GetWorldCorners(Vec3 out[4]) const;
   void GetLocalCorners(Vec3 out[4]) const;
-  // Axis-aligned screen rectangle around the world corners.
+  // Axis-aligned rectangle around the x and y of the world corners.
   Rect worldRect() const;
-  // Element space -> screen pixels.
+  // Element space -> screen pixels (scene world space under a world-space canvas).
   Mat4 localToScreenMatrix() const;
 
   Vec3 localScale() const;
@@ -87,7 +90,8 @@ class RectTransform : public Component {
 class RectTransformUtility {
  public:
   static bool RectangleContainsScreenPoint(const RectTransform* rt, Vec2 screenPoint);
-  // False when the element's plane can't be reached (degenerate scale).
+  // False when the element's plane can't be reached (degenerate scale, or a
+  // world-space canvas).
   static bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screenPoint, Vec2& local);
 };
 

@@ -121,6 +121,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
       "ImageType", {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
   r.Enum<Image::FillMethod>("FillMethod",
                             {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}});
+  r.Enum<RenderMode>("RenderMode",
+                     {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"WorldSpace", RenderMode::WorldSpace}});
   r.Enum<CanvasScaler::ScaleMode>("ScaleMode", {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                                 {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
   r.Enum<CanvasScaler::ScreenMatchMode>("ScreenMatchMode",
@@ -159,7 +161,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
       .Field("sizeDelta", &RectTransform::sizeDelta)
       .Field("pivot", &RectTransform::pivot);
-  r.Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+  r.Register<Canvas>("Canvas").Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
   r.Register<CanvasScaler>("CanvasScaler")
       .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
       .Field("scaleFactor", &CanvasScaler::scaleFactor)

@@ -8,6 +8,7 @@
 //   {"type": "Text", "text": "NO AMMO", "fontSize": 28, "alignment": "MiddleCenter"}
 //   {"type": "Button", "targetGraphic": "Background"}
 //   {"type": "TouchButton", "controlName": "Fire", "swipeIn": true}
+//   {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 1}
 //
 // Image.sprite is a sprite resource path (an SVG below content/sprites),
 // optionally with a raster size "path@WxH"; or a shape drawn by code:

@@ -1,12 +1,14 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -25,6 +27,7 @@ struct NodeParts {
   ContentSizeFitter* fitter = nullptr;
   Mask* maskComp = nullptr;
   RectMask2D* rectMask = nullptr;
+  Canvas* canvas = nullptr;
   bool mask = false;
   bool hideGraphic = false;
 };
@@ -49,6 +52,8 @@ NodeParts Classify(GameObject* g) {
       if (!p.layout) p.layout = l;
     } else if (auto* f = dynamic_cast<ContentSizeFitter*>(k)) {
       if (!p.fitter) p.fitter = f;
+    } else if (auto* cv = dynamic_cast<Canvas*>(k)) {
+      if (!p.canvas) p.canvas = cv;
     }
   }
   return p;
@@ -90,7 +95,7 @@ NodeParts Inspect(GameObject* g) {
     for (const Component* c : {last, static_cast<const Component*>(p.rt), static_cast<const Component*>(p.graphic),
                                static_cast<const Component*>(p.group), static_cast<const Component*>(p.layout),
                                static_cast<const Component*>(p.fitter), static_cast<const Component*>(p.maskComp),
-                               static_cast<const Component*>(p.rectMask)})
+                               static_cast<const Component*>(p.rectMask), static_cast<const Component*>(p.canvas)})
       if (c) e.tokens.push_back(c->life());
   }
   e.used = gPassCount;
@@ -100,6 +105,7 @@ NodeParts Inspect(GameObject* g) {
   if (p.group && !p.group->enabled()) p.group = nullptr;
   if (p.layout && !p.layout->enabled()) p.layout = nullptr;
   if (p.fitter && !p.fitter->enabled()) p.fitter = nullptr;
+  if (p.canvas && !p.canvas->enabled()) p.canvas = nullptr;
   p.mask = (p.maskComp && p.maskComp->enabled()) || (p.rectMask && p.rectMask->enabled());
   p.hideGraphic = p.maskComp && p.maskComp->enabled() && !p.maskComp->showMaskGraphic;
   return p;
@@ -151,10 +157,42 @@ bool ToLocal(const Mat4& m, Vec2 screen, Vec2& local) {
   return true;
 }
 
+// Screen pixels per canvas unit that a world canvas gets in the main camera,
+// rounded to a power of two: text is rasterised about as big as it shows, yet
+// rebuilt only when the distance halves or doubles.
+float WorldPixelScale(const Mat4& m, const Camera* cam) {
+  if (!cam) return 1.f;
+  float unit = glm::length(Vec3(m[1]));  // metres per canvas unit, vertically
+  float h = cam->pixelRect().h;
+  float perMetre = 0;
+  if (cam->orthographic) {
+    perMetre = h / std::max(2.f * cam->orthographicSize, 1e-4f);
+  } else {
+    Transform* ct = cam->transform();
+    float depth = std::max(glm::dot(Vec3(m[3]) - ct->position(), ct->forward()), std::max(cam->nearClipPlane, 0.01f));
+    perMetre = h / (2.f * depth * std::tan(Clamp(cam->fieldOfView, 1.f, 179.f) * 0.5f * kDeg2Rad));
+  }
+  float s = perMetre * unit;
+  if (!(s > 0) || !std::isfinite(s)) return 1.f;
+  return Clamp(std::exp2(std::round(std::log2(s))), 0.25f, 4.f);
+}
+
+const Camera* MainCameraOf(const World& w) {
+  std::vector<Camera*> cams = Camera::CamerasOf(&w);
+  for (Camera* c : cams)
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+  return cams.empty() ? nullptr : cams.front();
+}
+
 struct Walker {
   Pass pass;
   float screenH = 0;
   DrawList2D* list = nullptr;
+  WorldUiList* worldList = nullptr;  // where world-space canvases go (draw pass)
+  WorldUiList* world = nullptr;      // set while walking a world-space canvas
+  Mat4 canvasToWorld{1.f};
+  float worldPixelScale = 1.f;
+  bool worldToo = true;  // lay out world-space canvases as well
   Vec2 point{0};      // raycast, y up
   Vec2 pointDown{0};  // the same, y down (clip rectangles)
   int sortingOrder = 0;
@@ -166,12 +204,31 @@ struct Walker {
     if (!g->activeSelf() || g->destroyQueued()) return;
     NodeParts p = Inspect(g);
     State s = parent;
-    if (root) {
+    int outerOrder = 0;
+    bool ordered = false;
+    if (root && root->renderMode == RenderMode::WorldSpace) {
+      // Walked in canvas space; AddRect takes quads to the world. The canvas'
+      // Transform is its own: layout never moves it.
+      s.m = Mat4(1.f);
+      if (p.rt) {
+        Vec2 size = p.rt->sizeDelta;
+        s.rect = {-p.rt->pivot.x * size.x, -p.rt->pivot.y * size.y, size.x, size.y};
+      } else {
+        s.rect = {};
+      }
+    } else if (root) {
       root->DriveRootRect();
       s.m = root->rootMatrix();
       Vec2 size = root->rootSize();
       s.rect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     } else {
+      // A nested canvas with an order of its own draws in that order among
+      // its world canvas' content; 0 keeps the order around it.
+      if (world && p.canvas && p.canvas->sortingOrder != 0) {
+        outerOrder = world->order();
+        world->SetOrder(p.canvas->sortingOrder);
+        ordered = true;
+      }
       Vec3 lp = t->localPosition;
       if (p.rt) {
         if (pass != Pass::Raycast && p.fitter) p.fitter->Fit(p.rt, parent.rect);
@@ -207,6 +264,11 @@ struct Walker {
         ctx.clip = s.clip;
         ctx.screenHeight = screenH;
         ctx.pixelScale = glm::length(Vec2(s.m[1][0], s.m[1][1]));
+        if (world) {
+          ctx.world = world;
+          ctx.canvasToWorld = canvasToWorld;
+          ctx.pixelScale *= worldPixelScale;
+        }
         p.graphic->Populate(ctx);
       } else if (pass == Pass::Raycast && s.blocks && p.graphic->raycastTarget &&
                  (!s.clipped || s.clip.Contains(pointDown))) {
@@ -233,22 +295,45 @@ struct Walker {
       if (s.clipped && !s.clip.Contains(pointDown)) return;
     }
     for (Transform* c : t->children()) Visit(c, s, nullptr);
+    if (ordered) world->SetOrder(outerOrder);
   }
 };
 
 void RunPass(const World& w, Walker& walker) {
   SweepPartsCache();
-  walker.screenH = static_cast<float>(Screen::height());
+  const float screenH = static_cast<float>(Screen::height());
+  const Camera* cam = nullptr;
+  bool camFound = false;
   for (Canvas* c : Canvas::RootCanvases(w)) {
+    const bool inWorld = c->renderMode == RenderMode::WorldSpace;
+    // World-space canvases take no pointer events, so they never block screen
+    // UI, and hit tests need no layout of them.
+    if (inWorld && (walker.pass == Pass::Raycast || !walker.worldToo)) continue;
     walker.sortingOrder = c->sortingOrder;
+    // Masks of a world canvas clip in its own plane: "screen" is canvas space there.
+    walker.screenH = inWorld ? 0.f : screenH;
+    walker.world = nullptr;
+    if (inWorld && walker.worldList) {
+      if (!camFound) {
+        cam = MainCameraOf(w);
+        camFound = true;
+      }
+      walker.world = walker.worldList;
+      walker.canvasToWorld = c->rootMatrix();
+      walker.worldPixelScale = WorldPixelScale(walker.canvasToWorld, cam);
+      walker.world->BeginCanvas(c->gameObject()->layer, Vec3(walker.canvasToWorld[3]), 0);
+    }
     walker.Visit(c->transform(), State{}, c);
+    if (walker.world) walker.world->EndCanvas();
   }
+  walker.world = nullptr;
 }
 
 }  // namespace
 
-void UpdateCanvasLayouts(World& w) {
+void UpdateCanvasLayouts(World& w, bool worldSpaceToo) {
   Walker walker{Pass::Layout};
+  walker.worldToo = worldSpaceToo;
   RunPass(w, walker);
 }
 
@@ -267,8 +352,10 @@ std::vector<RaycastResult> RaycastCanvases(const World& w, Vec2 screenPoint) {
 
 void UiSystem::Rebuild(World& w) {
   list_.Clear();
+  world_.Clear();
   Walker walker{Pass::Draw};
   walker.list = &list_;
+  walker.worldList = &world_;
   RunPass(w, walker);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The canvas pass: after LateUpdate, lays out every canvas and fills the
-// frame's DrawList2D with its quads (canvases in sorting order, elements in
-// sibling order). The renderer draws the list; headless runs inspect it.
+// frame's DrawList2D with the quads of the screen canvases (canvases in
+// sorting order, elements in sibling order), and its WorldUiList with the
+// triangles of the world-space canvases. The renderer draws the draw list
+// over the scene and finds the world list by itself (WorldUiSource); headless
+// runs inspect both.
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/WorldUi.h"
 #include "engine/ui/EventSystem.h"
 
 namespace eng {
@@ -13,21 +17,25 @@ namespace eng {
 class InputSystem;
 class TouchControlsSystem;
 
-class UiSystem : public EngineSystem {
+class UiSystem : public EngineSystem, public WorldUiSource {
  public:
   void AfterLateUpdate(World& w) override;
 
   const DrawList2D& drawList() const { return list_; }
+  const WorldUiList& worldUi() const override { return world_; }
   // Lays out and draws now (the pass also runs by itself every frame).
   void Rebuild(World& w);
 
  private:
   DrawList2D list_;
+  WorldUiList world_;
 };
 
-// Runs layout groups and size fitters of every canvas, top down.
-void UpdateCanvasLayouts(World& w);
-// Graphics that take hits under a screen point (pixels, y up), front to back.
+// Runs layout groups and size fitters of every canvas, top down (of the
+// screen canvases only, unless worldSpaceToo).
+void UpdateCanvasLayouts(World& w, bool worldSpaceToo = true);
+// Graphics of screen canvases that take hits under a screen point (pixels,
+// y up), front to back. World-space canvases are never hit.
 std::vector<RaycastResult> RaycastCanvases(const World& w, Vec2 screenPoint);
 
 struct UiSystems {

@@ -76,7 +76,9 @@ void CharacterDamage::Awake() {
   if (IsShowHp)
     if (eng::Transform* t = GameUtility::FindDeepChild(self, "Health Canvas")) {
       hpState = t->gameObject();
-      hpStateCanvas = t->gameObject()->GetComponent<eng::Canvas>();
+      // The bar's node is scaled to keep its size on screen; its canvas sits
+      // below it at canvas scale.
+      hpStateCanvas = t->gameObject()->GetComponentInChildren<eng::Canvas>(true);
       if (eng::Transform* v = GameUtility::FindDeepChild(t, "Value")) sliderHp = v->gameObject()->GetComponent<eng::Image>();
     }
 }

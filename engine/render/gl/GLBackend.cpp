@@ -1,8 +1,8 @@
 // The OpenGL 3.3 core backend. Each frame: the sun's shadow map, then every
 // camera (opaque surfaces near to far, the sky behind them, see-through
-// things far to near), then the 2D overlay, all into an off-screen target
-// that is copied to the window (so a screenshot can read the finished frame
-// at any time).
+// things and world-space canvases far to near), then the 2D overlay, all into
+// an off-screen target that is copied to the window (so a screenshot can read
+// the finished frame at any time).
 #include <cstring>
 
 #include "engine/log/Log.h"
@@ -196,11 +196,12 @@ out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec4 uTint;
 uniform int uAdditive;
+uniform int uUnfogged;   // world-space UI keeps its colours, as the overlay does
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;  // as authored (sprites are drawn in screen colours)
 void main() {
   vec4 c = vColor * uTint * texture(uTex, vUV);
-  float fog = fogFactor(distance(uCamPos, vWorld));
+  float fog = uUnfogged == 1 ? 1.0 : fogFactor(distance(uCamPos, vWorld));
   if (uAdditive == 1) c.rgb *= fog;
   else c.rgb = mix(uFogColor, c.rgb, fog);
   oColor = c;
@@ -897,6 +898,7 @@ class GLBackend final : public RenderBackend {
           else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
           glUniform4f(sprite_["uTint"], b.tint.r, b.tint.g, b.tint.b, b.tint.a);
           glUniform1i(sprite_["uAdditive"], b.additive ? 1 : 0);
+          glUniform1i(sprite_["uUnfogged"], b.ui ? 1 : 0);
           BindTexture(b.texture.get());
           glBindVertexArray(spriteVao_);
           glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
