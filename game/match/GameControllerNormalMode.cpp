@@ -1,5 +1,7 @@
 #include "game/match/GameControllerNormalMode.h"
 
+#include "game/match/UIFinishNormal.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/ResourceManager.h"
+#include "game/match/UIFinishNormal.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameConst.h"
@@ -341,7 +344,11 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   if (eng::Time::fixedDeltaTime() < 0.02f) eng::Time::SetFixedDeltaTime(0.02f);
   if (eng::Time::timeScale() < 1.f) eng::Time::SetTimeScale(1.f);
   co_await eng::Wait(3.f);
-  if (rt_Finish) rt_Finish->SetActive(true);
+  if (rt_Finish) {
+    rt_Finish->SetActive(true);
+    // The panel pays before the progress moves on: its level bonus reads the stored progress.
+    if (auto* panel = rt_Finish->GetComponent<UIFinishNormal>()) panel->SetGameEndValue(success);
+  }
   GameConst& gc = GameConst::GetInstance();
   ArchiveData& archive = ArchiveData::GetInstance();
   AnalyticsService::Get().LogLevelEvent(gc.currentMapName, gc.currentNormalMapLevel);

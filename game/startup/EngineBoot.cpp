@@ -17,12 +17,18 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CombatComponents.h"
+#include "game/combat/PlayerWeapons.h"
+#include "game/combat/WeaponBehavior.h"
 #include "game/data/WeaponManager.h"
 #include "game/fps/ai/FpsAiComponents.h"
+#include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
+#include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
+#include "game/services/ads/AdsSetup.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Sandbox.h"
+#include "game/startup/StartPlaceholder.h"
 #include "game/startup/SceneSettings.h"
 
 namespace outbreak {
@@ -61,6 +67,11 @@ void RegisterAllComponents() {
   RegisterMatchComponents(r);
   RegisterCombatComponents(r);
   RegisterWeaponDataComponents(r);
+  RegisterWeaponBehaviorComponents(r);
+  RegisterPlayerWeaponsComponents(r);
+  RegisterEffectsComponents(r);
+  RegisterFinishComponents(r);
+  RegisterAdsComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }
@@ -101,6 +112,10 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   out.scenes = &eng::SceneManager::Install(world);
   out.scenes->RegisterAllFromContent();
   RegisterSandboxScene(*out.scenes);
+  // Until the menu is built, "Start" says so on screen.
+  RegisterStartPlaceholderScene(*out.scenes);
+  // The advertising service outlives every scene; rewarded videos go through it.
+  InstallAdvertising(world);
   return true;
 }
 

@@ -16,7 +16,9 @@
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/data/ArchiveData.h"
+#include "game/combat/WeaponBehavior.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "game/startup/AutoPlayer.h"
 #include "game/startup/GameManager.h"
 
 namespace outbreak {
@@ -59,6 +61,7 @@ void GameApp::NoteMatch(const std::string& scene) {
     m.kills = g->killEnemyNum;
     m.headshots = g->headShotNum;
   }
+  for (WeaponBehavior* w : c->world()->FindObjectsOfType<WeaponBehavior>(true)) m.ammoSpent += w->roundsSpent;
   report_.match = m;
 }
 
@@ -156,6 +159,7 @@ int GameApp::RunWorld(eng::Window* window) {
     frames = scene.empty() ? 1 : (headless && isMatch ? kMatchFrameBound : 600);
   const float fixedDt = options_.fixedDt > 0 ? options_.fixedDt : (headless ? 1.f / 60.f : 0.f);
   auto last = std::chrono::steady_clock::now();
+  eng::Ref<AutoPlayer> autoPlayer;
   for (long i = 0; frames < 0 || i < frames; ++i) {
     float dt = fixedDt;
     if (dt <= 0) {
@@ -165,6 +169,9 @@ int GameApp::RunWorld(eng::Window* window) {
       if (i == 0) dt = 1.f / 60.f;
     }
     world.Step(dt);
+    // The automatic player takes the controls as soon as a scene has a player.
+    if (options_.autoplay && !autoPlayer.get())
+      if (AutoPlayer* a = AutoPlayer::AttachToPlayer(world)) autoPlayer = eng::Ref<AutoPlayer>(a);
     if (world.quitRequested() || (window && window->quitRequested())) break;
     // A headless match ends once its outcome is settled and the end sequence has run.
     if (headless && MatchOver()) break;

@@ -27,7 +27,8 @@ std::string RunReport::ToJson() const {
   if (match) {
     o += ", \"match\": {\"scene\": " + Quote(match->scene) + ", \"state\": " + Quote(match->state) +
          ", \"kills\": " + std::to_string(match->kills) + ", \"headshots\": " + std::to_string(match->headshots) +
-         ", \"spawned\": " + std::to_string(match->spawned) + "}";
+         ", \"spawned\": " + std::to_string(match->spawned) + ", \"ammo_spent\": " + std::to_string(match->ammoSpent) +
+         "}";
   }
   return o + "}\n";
 }

@@ -17,6 +17,7 @@ struct MatchSummary {
   int kills = 0;
   int headshots = 0;
   int spawned = 0;
+  int ammoSpent = 0;  // rounds the player's weapons used
 };
 
 struct RunReport {

@@ -28,6 +28,7 @@ class CameraControl : public eng::Component {
 
   eng::Ref<eng::GameObject> playerObj;  // the player (the parent by default)
   eng::Ref<eng::GameObject> weaponObj;  // the weapon root, set by the scene
+  eng::Ref<eng::GameObject> gun;        // the weapon in hand, set by the weapon inventory
   eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
   // While set (the killer after a death in a team match), the view turns to it.
   eng::Ref<eng::GameObject> followTarget;

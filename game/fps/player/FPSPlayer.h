@@ -33,6 +33,7 @@ class SmoothMouseLook;
 class CameraControl;
 
 class AITarget;
+class WeaponBehavior;
 
 class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevelPlayer {
  public:
@@ -63,6 +64,8 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
   eng::Ref<SmoothMouseLook> MouseLookComponent;
   eng::Ref<CameraControl> CameraControlComponent;
+  // The weapon in hand, set by the weapon inventory on every draw.
+  eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
 
   // Set by the match controller, the HUD and the weapon inventory when they exist.
   ServiceRef<IPlayerRevivalHost> revivalHost;

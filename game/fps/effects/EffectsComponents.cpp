@@ -1,0 +1,115 @@
+#include "game/fps/effects/EffectsComponents.h"
+
+#include <string>
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/combat/projectiles/ChangeHandSkins.h"
+#include "game/combat/projectiles/GrenadeObject.h"
+#include "game/combat/projectiles/M79BulletObject.h"
+#include "game/combat/projectiles/NormalBullet.h"
+#include "game/fps/ai/ExplosiveObject.h"
+#include "game/fps/effects/ImpactEffects.h"
+#include "game/fps/effects/ObjectPool.h"
+#include "game/fps/effects/ShellEjector.h"
+#include "game/fps/player/FPSRigidBodyWalker.h"
+
+namespace outbreak {
+
+namespace {
+
+std::shared_ptr<eng::AudioClip> Clip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+
+// "<prefix>Length", "<prefix>Speed" ... for one tracer style.
+void TracerFields(eng::ComponentTypeBuilder<ImpactEffects>& b, const std::string& prefix,
+                  eng::TracerStyle ImpactEffects::*style) {
+  b.Property<float>(prefix + "Length", [style](ImpactEffects& e, float v) { (e.*style).length = v; })
+      .Property<float>(prefix + "Speed", [style](ImpactEffects& e, float v) { (e.*style).speed = v; })
+      .Property<float>(prefix + "Width", [style](ImpactEffects& e, float v) { (e.*style).width = v; })
+      .Property<eng::Color>(prefix + "Color", [style](ImpactEffects& e, eng::Color v) { (e.*style).color = v; })
+      .Property<float>(prefix + "Lifetime", [style](ImpactEffects& e, float v) { (e.*style).lifetime = v; })
+      .Property<bool>(prefix + "Additive", [style](ImpactEffects& e, bool v) { (e.*style).additive = v; });
+}
+
+}  // namespace
+
+void RegisterEffectsComponents(eng::ComponentRegistry& r) {
+  r.Register<PoolSlot>("PoolSlot").Field("slot", &PoolSlot::slot).Field("prefab", &PoolSlot::prefab).Field(
+      "size", &PoolSlot::size);
+  r.Register<ObjectPool>("ObjectPool");
+
+  auto fx = r.Register<ImpactEffects>("ImpactEffects");
+  fx.Field("fleshImpactIndex", &ImpactEffects::fleshImpactIndex)
+      .Field("defaultImpactIndex", &ImpactEffects::defaultImpactIndex)
+      .Field("metalImpactIndex", &ImpactEffects::metalImpactIndex)
+      .Field("woodImpactIndex", &ImpactEffects::woodImpactIndex)
+      .Field("dirtImpactIndex", &ImpactEffects::dirtImpactIndex)
+      .Field("waterImpactIndex", &ImpactEffects::waterImpactIndex)
+      .Field("glassImpactIndex", &ImpactEffects::glassImpactIndex)
+      .Field("meleeImpactIndex", &ImpactEffects::meleeImpactIndex)
+      .Field("bulletMarkIndex", &ImpactEffects::bulletMarkIndex)
+      .Field("meleeMarkIndex", &ImpactEffects::meleeMarkIndex)
+      .Field("explosionIndex", &ImpactEffects::explosionIndex)
+      .Field("maxBulletMarks", &ImpactEffects::maxBulletMarks)
+      .Field("markOffset", &ImpactEffects::markOffset)
+      .Field("impactLifetime", &ImpactEffects::impactLifetime)
+      .Field("tracerRange", &ImpactEffects::tracerRange)
+      .Field("swimTracerRange", &ImpactEffects::swimTracerRange)
+      .Field("FPSWalkerComponent", &ImpactEffects::FPSWalkerComponent);
+  TracerFields(fx, "playerTracer", &ImpactEffects::playerTracer);
+  TracerFields(fx, "npcTracer", &ImpactEffects::npcTracer);
+
+  r.Register<EffectLifetime>("EffectLifetime")
+      .Field("lifetime", &EffectLifetime::lifetime)
+      .Field("fadeTime", &EffectLifetime::fadeTime);
+
+  r.Register<ShellEjector>("ShellEjector")
+      .Field("shellDuration", &ShellEjector::shellDuration)
+      .Field("parentTime", &ShellEjector::parentTime)
+      .Field("dzParentTime", &ShellEjector::dzParentTime)
+      .Field("btParentTime", &ShellEjector::btParentTime)
+      .Field("spin", &ShellEjector::spin)
+      .Property<std::string>("bounceSound", [](ShellEjector& s, std::string p) { s.bounceSound = Clip(p); })
+      .Field("RigidbodyComponent", &ShellEjector::RigidbodyComponent);
+
+  r.Register<M79BulletObject>("M79BulletObject")
+      .Field("damageSphere", &M79BulletObject::damageSphere)
+      .Field("myRigidbody", &M79BulletObject::myRigidbody)
+      .Field("damage", &M79BulletObject::damage)
+      .Field("hitCheckDist", &M79BulletObject::hitCheckDist)
+      .Field("rayMask", &M79BulletObject::rayMask)
+      .Field("waitDuration", &M79BulletObject::waitDuration)
+      .Field("drawHelperGizmos", &M79BulletObject::drawHelperGizmos)
+      .Field("objectPoolIndex", &M79BulletObject::objectPoolIndex)
+      .Field("force", &M79BulletObject::force)
+      .Field("ExplosiveObjectComponent", &M79BulletObject::ExplosiveObjectComponent)
+      .Field("visualRoot", &M79BulletObject::visualRoot)
+      .Field("visibleDelay", &M79BulletObject::visibleDelay)
+      .Field("maxFlightTime", &M79BulletObject::maxFlightTime);
+
+  r.Register<NormalBullet>("NormalBullet")
+      .Field("objectPoolIndex", &NormalBullet::objectPoolIndex)
+      .Field("waitDuration", &NormalBullet::waitDuration)
+      .Field("bulletSpeed", &NormalBullet::bulletSpeed)
+      .Field("direction", &NormalBullet::direction)
+      .Field("isFire", &NormalBullet::isFire);
+
+  r.Register<GrenadeObject>("GrenadeObject")
+      .Field("fuseTime", &GrenadeObject::fuseTime)
+      .Field("objectPoolIndex", &GrenadeObject::objectPoolIndex)
+      .Field("waitDuration", &GrenadeObject::waitDuration)
+      .Field("myRigidbody", &GrenadeObject::myRigidbody)
+      .Field("ExplosiveObjectComponent", &GrenadeObject::ExplosiveObjectComponent)
+      .Field("visualRoot", &GrenadeObject::visualRoot)
+      .Property<std::string>("bounceSound", [](GrenadeObject& g, std::string p) { g.bounceSound = Clip(p); })
+      .Field("bounceMinSpeed", &GrenadeObject::bounceMinSpeed);
+
+  r.Register<ChangeHandSkins>("ChangeHandSkins")
+      .Field("weaponName", &ChangeHandSkins::weaponName)
+      .Field("spawnPoint", &ChangeHandSkins::spawnPoint);
+}
+
+}  // namespace outbreak

@@ -1,0 +1,242 @@
+#include "game/fps/effects/ImpactEffects.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/random/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/time/Time.h"
+#include "game/data/ArchiveData.h"
+#include "game/fps/effects/ObjectPool.h"
+#include "game/fps/player/CameraControl.h"
+#include "game/fps/player/FPSRigidBodyWalker.h"
+
+namespace outbreak {
+
+eng::Ref<ImpactEffects> ImpactEffects::instance;
+
+namespace {
+
+// A rotation whose +Z runs along dir (any roll), safe for straight up and down.
+eng::Quat Facing(const eng::Vec3& dir) {
+  float len = glm::length(dir);
+  if (!(len > 1e-6f)) return eng::Quat(1, 0, 0, 0);
+  eng::Vec3 f = dir / len;
+  eng::Vec3 up = std::abs(f.y) > 0.99f ? eng::VecForward() : eng::VecUp();
+  return eng::LookRotation(f, up);
+}
+
+bool UniformScale(const eng::Transform* t) {
+  eng::Vec3 s = t->lossyScale();
+  float m = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  if (!(m > 1e-6f)) return false;
+  return std::abs(std::abs(s.x) - m) < 0.01f * m && std::abs(std::abs(s.y) - m) < 0.01f * m &&
+         std::abs(std::abs(s.z) - m) < 0.01f * m;
+}
+
+bool InPool(const eng::GameObject* g) {
+  auto* tag = g->GetComponent<PooledObject>();
+  return tag && tag->inPool();
+}
+
+}  // namespace
+
+void ImpactEffects::Awake() {
+  if (instance && instance.get() != this)
+    eng::Log::Warning(eng::Str("ImpactEffects: \"", gameObject()->path(), "\" replaces \"",
+                               instance->gameObject()->path(), "\""));
+  instance = this;
+}
+
+void ImpactEffects::OnDestroy() {
+  if (instance.get() == this) instance.reset();
+}
+
+eng::Color ImpactEffects::BloodColorOf(int setting) {
+  switch (setting) {
+    case 0:
+      return {0.30f, 0.62f, 0.08f, 1.f};  // green
+    case 1:
+      return {0.10f, 0.32f, 0.88f, 1.f};  // blue
+    case 2:
+      return {0.62f, 0.03f, 0.03f, 1.f};  // red
+    default: {
+      static int lastBad = INT_MIN;
+      if (setting != lastBad) {
+        lastBad = setting;
+        eng::Log::Warning(eng::Format("BloodColor {0} is not 0, 1 or 2; showing green", setting));
+      }
+      return BloodColorOf(0);
+    }
+  }
+}
+
+eng::Color ImpactEffects::BloodColor() { return BloodColorOf(ArchiveData::GetInstance().GetBloodColor()); }
+
+SurfaceKind ImpactEffects::SurfaceOf(const eng::Collider* c) {
+  if (!c) return SurfaceKind::Default;
+  const std::string& tag = c->tag();
+  if (tag == "Flesh") return SurfaceKind::Flesh;
+  if (tag == "Metal") return SurfaceKind::Metal;
+  if (tag == "Wood") return SurfaceKind::Wood;
+  if (tag == "Dirt") return SurfaceKind::Dirt;
+  if (tag == "Water") return SurfaceKind::Water;
+  if (tag == "Glass") return SurfaceKind::Glass;
+  // Body parts of zombies and soldiers bleed even when a template forgot the tag.
+  if (c->layer() == kCharacterLayer) return SurfaceKind::Flesh;
+  return SurfaceKind::Default;
+}
+
+int ImpactEffects::SlotFor(SurfaceKind kind, bool melee) const {
+  switch (kind) {
+    case SurfaceKind::Flesh:
+      return fleshImpactIndex;
+    case SurfaceKind::Water:
+      return waterImpactIndex;
+    default:
+      break;
+  }
+  if (melee) return meleeImpactIndex;
+  switch (kind) {
+    case SurfaceKind::Metal:
+      return metalImpactIndex;
+    case SurfaceKind::Wood:
+      return woodImpactIndex;
+    case SurfaceKind::Dirt:
+      return dirtImpactIndex;
+    case SurfaceKind::Glass:
+      return glassImpactIndex;
+    default:
+      return defaultImpactIndex;
+  }
+}
+
+void ImpactEffects::Impact(eng::Collider* hitCollider, const eng::Vec3& point, bool enemyAttack, bool melee,
+                           const eng::Vec3& normal) {
+  ObjectPool* pool = ObjectPool::instance.get();
+  if (!pool) return;
+  SurfaceKind kind = SurfaceOf(hitCollider);
+  eng::GameObject* g = pool->Spawn(SlotFor(kind, melee || enemyAttack), point, Facing(normal));
+  if (!g) return;
+  if (!g->GetComponent<EffectLifetime>()) g->AddComponent<EffectLifetime>()->lifetime = impactLifetime;
+  if (kind != SurfaceKind::Flesh) return;
+  // Read the setting on every hit: it may change in the pause menu.
+  eng::Color blood = BloodColor();
+  for (eng::ParticleSystem* ps : g->GetComponentsInChildren<eng::ParticleSystem>(true)) {
+    float a = ps->settings().startColor.max.a;
+    eng::Color dark{blood.r * 0.6f, blood.g * 0.6f, blood.b * 0.6f, a};
+    eng::Color bright{blood.r, blood.g, blood.b, a};
+    ps->settings().startColor = eng::MinMaxColor(dark, bright);
+  }
+}
+
+int ImpactEffects::activeMarkCount() const {
+  return static_cast<int>(std::count_if(marks_.begin(), marks_.end(), [](const eng::Ref<eng::GameObject>& m) {
+    return m && !m->destroyQueued() && !InPool(m.get());
+  }));
+}
+
+void ImpactEffects::BulletMark(const eng::RaycastHit& hit, bool melee) {
+  eng::Collider* c = hit.collider;
+  if (!c || c->isTrigger) return;
+  SurfaceKind kind = SurfaceOf(c);
+  if (kind == SurfaceKind::Flesh || kind == SurfaceKind::Water) return;
+  ObjectPool* pool = ObjectPool::instance.get();
+  if (!pool) return;
+
+  // Forget marks that went back by themselves or went with what they were on.
+  marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
+                              [](const eng::Ref<eng::GameObject>& m) {
+                                return !m || m->destroyQueued() || InPool(m.get());
+                              }),
+               marks_.end());
+  int limit = std::max(1, maxBulletMarks);
+  while (static_cast<int>(marks_.size()) >= limit) {
+    eng::Ref<eng::GameObject> oldest = marks_.front();
+    marks_.pop_front();
+    if (oldest) ReturnToPool(oldest.get());
+  }
+
+  eng::Vec3 n = glm::length(hit.normal) > 1e-6f ? glm::normalize(hit.normal) : eng::VecUp();
+  // The quad faces -Z: turn its back to the surface, with a random roll.
+  eng::Quat rot = Facing(-n) * eng::AngleAxis(eng::Random::Range(0.f, 360.f), eng::VecForward());
+  eng::GameObject* g = pool->Spawn(melee ? meleeMarkIndex : bulletMarkIndex, hit.point + n * markOffset, rot);
+  if (!g) return;
+  // Ride along with what was hit, unless its scale would shear the mark.
+  eng::Transform* onto = c->transform();
+  if (onto && onto->gameObject()->activeInHierarchy() && UniformScale(onto)) g->transform()->SetParent(onto, true);
+  marks_.emplace_back(g);
+}
+
+bool ImpactEffects::EyesUnderWater() {
+  if (!FPSWalkerComponent) {
+    if (eng::Camera* cam = eng::Camera::main())
+      if (auto* cc = cam->GetComponent<CameraControl>()) {
+        FPSWalkerComponent = cc->FPSWalkerComponent;
+        if (!FPSWalkerComponent && cc->playerObj) FPSWalkerComponent = cc->playerObj->GetComponent<FPSRigidBodyWalker>();
+      }
+  }
+  return FPSWalkerComponent && FPSWalkerComponent->holdingBreath;
+}
+
+void ImpactEffects::Tracer(const eng::Vec3& direction, const eng::Vec3& start, float length, float swimLength,
+                           bool isPlayer) {
+  lastTracer_.reset();
+  eng::World* w = world();
+  if (!w || !(glm::length(direction) > 1e-6f)) return;
+  eng::TracerStyle style = isPlayer ? playerTracer : npcTracer;
+  float range = length > 0 ? length : tracerRange;
+  if (isPlayer && EyesUnderWater()) range = swimLength > 0 ? swimLength : swimTracerRange;
+  if (!(range > 0)) return;
+  style.maxDistance = range;
+  style.length = std::min(style.length, range);
+  lastTracer_ = eng::Tracer::Spawn(*w, start, direction, style);
+}
+
+void ImpactEffects::ZombieExplosionEffect(const eng::Vec3& center) {
+  ObjectPool* pool = ObjectPool::instance.get();
+  if (!pool) return;
+  if (eng::GameObject* g = pool->Spawn(explosionIndex, center, eng::Quat(1, 0, 0, 0)))
+    if (!g->GetComponent<EffectLifetime>()) g->AddComponent<EffectLifetime>()->lifetime = 2.f;
+}
+
+// ---- EffectLifetime ---------------------------------------------------------
+
+void EffectLifetime::OnEnable() {
+  age_ = 0;
+  if (!scanned_) {
+    scanned_ = true;
+    for (eng::MeshRenderer* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true))
+      if (r->activeMaterial()) tints_.push_back({eng::Ref<eng::MeshRenderer>(r), r->activeMaterial()->color()});
+  }
+  if (alpha_ != 1.f) Fade(1.f);
+}
+
+void EffectLifetime::Fade(float alpha) {
+  alpha_ = alpha;
+  for (Tint& t : tints_)
+    if (eng::MeshRenderer* r = t.renderer.get()) {
+      eng::Color c = t.color;
+      c.a *= alpha;
+      r->material()->SetColor(c);
+    }
+}
+
+void EffectLifetime::Update() {
+  age_ += eng::Time::deltaTime();
+  if (fadeTime > 0) {
+    float fadeStart = lifetime - fadeTime;
+    if (age_ > fadeStart) Fade(eng::Clamp01(1.f - (age_ - fadeStart) / fadeTime));
+  }
+  if (age_ >= lifetime) ReturnToPool(gameObject());
+}
+
+}  // namespace outbreak
