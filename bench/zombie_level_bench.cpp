@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <vector>
 
@@ -20,7 +21,12 @@
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/NPCAttack.h"
 #include "game/fps/ai/NPCRegistry.h"
+#include "game/combat/CharacterDamage.h"
+#include "game/combat/PlayerWeapons.h"
+#include "game/combat/WeaponBehavior.h"
 #include "game/fps/player/FPSPlayer.h"
+#include "game/fps/player/InputControl.h"
+#include "game/fps/player/SmoothMouseLook.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/startup/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
@@ -69,5 +75,83 @@ void BM_TeamZombieLevel40Frame(benchmark::State& state) {
   state.counters["zombies_total"] = ctl->enemiesCount;
 }
 BENCHMARK(BM_TeamZombieLevel40Frame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// Zombie level 15 with the player holding fire on the AK47 at the nearest
+// zombie: tracers, shells, impacts, blood and damage numbers every shot. The
+// zombies cannot die and the player cannot either, so the fight goes on for
+// as long as we measure; reloads happen as they would.
+void BM_ZombieLevel15RifleFireFrame(benchmark::State& state) {
+  eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+  eng::Screen::SetSize(1280, 720);
+  eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
+  eng::Random::InitState(5);
+  RegisterAllComponents();
+  SelectMatchForScene("ZombieNormal1", 15);
+
+  eng::World world;
+  EngineServices services;
+  std::string error;
+  if (!InstallServices(world, nullptr, services, &error, "")) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (!services.scenes->LoadScene("ZombieNormal1")) {
+    state.SkipWithError("ZombieNormal1 did not load");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) world.Step(1 / 60.f);
+  eng::GameObject* playerObj = world.FindWithTag("Player");
+  auto* player = playerObj ? playerObj->GetComponent<FPSPlayer>() : nullptr;
+  auto* weapons = playerObj ? playerObj->GetComponentInChildren<PlayerWeapons>(true) : nullptr;
+  auto* input = playerObj ? playerObj->GetComponent<InputControl>() : nullptr;
+  auto* look = playerObj ? playerObj->GetComponentInChildren<SmoothMouseLook>(true) : nullptr;
+  if (!player || !weapons || !input || !look || !NPCRegistry::instance) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  player->invulnerable = true;
+  input->useDesktopInput = false;
+  weapons->GiveAllWeaponsAndAmmo();
+  weapons->SelectWeapon(5);  // the AK47
+  auto frame = [&] {
+    for (AI* z : NPCRegistry::instance->NpcsOfFaction(2))
+      if (auto* d = z->GetComponent<CharacterDamage>()) d->hitPoints = 1e9f;
+    if (WeaponBehavior* w = weapons->CurrentWeaponBehaviorComponent.get()) w->ammo = 9999;
+    // Aim at the nearest zombie's chest, as a player holding the trigger would.
+    eng::Vec3 eye = look->transform()->position();
+    AI* nearest = nullptr;
+    float best = 1e9f;
+    for (AI* z : NPCRegistry::instance->NpcsOfFaction(2)) {
+      float d = glm::distance(z->transform()->position(), eye);
+      if (d < best) best = d, nearest = z;
+    }
+    if (nearest) {
+      eng::Vec3 to = nearest->transform()->position() + eng::Vec3(0, 1.2f, 0) - eye;
+      look->rotationX = std::atan2(to.x, to.z) * eng::kRad2Deg;
+      look->rotationY = std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * eng::kRad2Deg;
+    }
+    input->fireHold = true;
+    world.Step(1 / 60.f);
+  };
+  // The zombies close in and every pool fills up first.
+  for (int i = 0; i < 60 * 15; ++i) frame();
+  size_t made = world.objectsCreated();
+  int rounds = 0;
+  for (WeaponBehavior* w : world.FindObjectsOfType<WeaponBehavior>(true)) rounds -= w->roundsSpent;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  for (WeaponBehavior* w : world.FindObjectsOfType<WeaponBehavior>(true)) rounds += w->roundsSpent;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+  state.counters["rounds"] = rounds;
+  state.counters["objects_made"] = static_cast<double>(world.objectsCreated() - made);
+  state.counters["zombies_alive"] = static_cast<double>(NPCRegistry::instance->NpcsOfFaction(2).size());
+}
+BENCHMARK(BM_ZombieLevel15RifleFireFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace

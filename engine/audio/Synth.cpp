@@ -69,6 +69,15 @@ SynthParams Click(float freq, float decay, float noiseCut, uint32_t seed, float 
   return Sound(layers, seed, 0.7f);
 }
 
+// Air rushing past: band-limited noise whose band opens and closes again.
+SynthParams Whoosh(float length, float cutFrom, float cutTo, float volume, uint32_t seed) {
+  SynthLayer rise = Filtered(Layer(W::Noise, 0, 0, 0, length * 0.35f, 0, length * 0.25f, volume), cutFrom, cutTo, 250);
+  rise.decayCurve = 1.5f;
+  SynthLayer fall = Filtered(Layer(W::Noise, length * 0.45f, 0, 0, 0.01f, 0, length * 0.55f, volume * 0.8f), cutTo,
+                             cutFrom, 250);
+  return Sound({rise, fall}, seed, 0.7f);
+}
+
 SynthParams Groan(float pitch, float length, float wobble, uint32_t seed) {
   SynthLayer voice =
       Filtered(Layer(W::Saw, 0, pitch, pitch * 0.75f, 0.25f, length * 0.4f, length * 0.5f, 0.6f), 700, 350);
@@ -274,6 +283,31 @@ const std::map<std::string, std::pair<std::string, Maker>>& Table() {
           SynthParams p = Click(800, 0.03f, 4000, 57, 0.1f, 2);
           p.layers.push_back(Filtered(Layer(W::Noise, 0, 0, 0, 0.05f, 0.05f, 0.12f, 0.2f), 2000, 1000, 300));
           return p;
+        }}},
+      // Melee swings, the grenade and the medical kit.
+      {"Knife_Swing", {"Sounds/", [] { return Whoosh(0.22f, 900, 5000, 0.8f, 58); }}},
+      {"Grenade_Throw", {"Sounds/", [] { return Whoosh(0.35f, 500, 2500, 0.7f, 59); }}},
+      {"Grenade_Pin",
+       {"Sounds/",
+        [] {
+          // The pin's click, then the ring's metallic ping.
+          SynthParams p = Click(1500, 0.02f, 7000, 60);
+          SynthLayer ping = Layer(W::Sine, 0.03f, 2600, 2550, 0.001f, 0, 0.3f, 0.3f);
+          SynthLayer overtone = Layer(W::Sine, 0.03f, 3900, 3850, 0.001f, 0, 0.18f, 0.15f);
+          p.layers.push_back(ping);
+          p.layers.push_back(overtone);
+          return p;
+        }}},
+      {"Medkit_Use",
+       {"Sounds/",
+        [] {
+          // A zip of the pouch and a soft two-tone beep.
+          std::vector<SynthLayer> layers;
+          for (int i = 0; i < 6; ++i)
+            layers.push_back(Filtered(Layer(W::Noise, i * 0.045f, 0, 0, 0.004f, 0.01f, 0.03f, 0.5f), 4000, 0, 900));
+          layers.push_back(Filtered(Layer(W::Triangle, 0.35f, 880, 0, 0.01f, 0.08f, 0.08f, 0.3f), 4000));
+          layers.push_back(Filtered(Layer(W::Triangle, 0.52f, 1320, 0, 0.01f, 0.1f, 0.12f, 0.3f), 4000));
+          return Sound(layers, 73, 0.7f);
         }}},
       // Zombies.
       {"Zombie_Groan1", {"Sounds/", [] { return Groan(95, 1.4f, 0.6f, 61); }}},

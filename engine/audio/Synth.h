@@ -52,7 +52,8 @@ struct SynthParams {
 // "Map1" .. "Map5". Interface: "Sound_Button", "Sound_HeadShoot", "Sound_GetCoin".
 // Weapons: "Shot_Pistol", "Shot_Rifle", "Shot_SMG", "Shot_Shotgun",
 // "Shot_Sniper", "Shot_Rocket", "Reload_MagOut", "Reload_MagIn", "Reload_Bolt",
-// "Reload_Shell", "Empty_Click", "Weapon_Ready", "Weapon_Switch". Zombies:
+// "Reload_Shell", "Empty_Click", "Weapon_Ready", "Weapon_Switch", "Knife_Swing",
+// "Grenade_Pin", "Grenade_Throw", "Medkit_Use". Zombies:
 // "Zombie_Groan1" .. "Zombie_Groan3", "Zombie_Attack", "Zombie_Death".
 // "Explosion", "Explosion_Small", "Footstep1" .. "Footstep4".
 class SynthPresets {

@@ -49,6 +49,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   g->transform_ = t.get();
   g->components_.push_back(std::move(t));
   objects_.push_back(std::move(obj));
+  ++objectsCreated_;
   if (parent) g->transform_->SetParent(parent->transform(), false);
   return g;
 }

@@ -60,6 +60,8 @@ class World {
   void DestroyImmediate(GameObject* obj);
   void DontDestroyOnLoad(GameObject* obj);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Objects made since the world was (for benchmarks that want none made in a steady state).
+  size_t objectsCreated() const { return objectsCreated_; }
   // First active object of that name.
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
@@ -139,6 +141,7 @@ class World {
   Clock clock_;
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t objectsCreated_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingAwake_;  // waiting for the construction scope to close
   struct PendingDestroy {

@@ -235,6 +235,12 @@ void InputSystem::Apply(const InputEvent& e, std::unordered_set<int64_t>& deferr
     case InputEventType::ControllerButtonUp:
       if (padButtons_.erase(e.button)) padUp_.insert(e.button);
       break;
+    case InputEventType::ControllerDisconnected:
+      // Its last reports would otherwise hold a stick over or a trigger down for good.
+      for (int b : padButtons_) padUp_.insert(b);
+      padButtons_.clear();
+      for (float& a : axes_) a = 0;
+      break;
     case InputEventType::TextInput:
       if (!e.text.empty()) {
         inputString_ += e.text;

@@ -20,6 +20,7 @@ enum class InputEventType {
   ControllerAxis,    // axis index, value in [-1, 1]
   ControllerButtonDown,
   ControllerButtonUp,
+  ControllerDisconnected,  // a pad went away: its sticks, triggers and buttons let go
   TextInput,     // text (UTF-8)
   WindowResized, // x = width, y = height
   Quit,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 
@@ -208,6 +209,12 @@ void* Window::GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(na
 void Window::PollInput(World& world) {
   PumpEvents();
   if (quit_) world.RequestQuit();
+  // The game asks for a captured pointer through Input; asked again only on a
+  // change, so a platform without relative mode warns once.
+  if (Input::cursorLocked() != relativeAsked_) {
+    relativeAsked_ = Input::cursorLocked();
+    SetRelativeMouseMode(relativeAsked_);
+  }
 }
 
 void Window::Deliver(const InputEvent& e) {
@@ -305,6 +312,8 @@ int Window::PumpEvents() {
           SDL_GameControllerClose(it->second);
           Controllers().erase(it);
           Log::Info("Controller disconnected");
+          e.type = InputEventType::ControllerDisconnected;
+          send = true;
         }
         break;
       }

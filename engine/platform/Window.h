@@ -96,6 +96,7 @@ class Window : public EngineSystem {
   EventCallback callback_;
   int width_ = 0, height_ = 0;
   bool quit_ = false;
+  bool relativeAsked_ = false;  // the pointer capture last asked of SDL
 };
 
 }  // namespace eng

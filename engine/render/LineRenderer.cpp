@@ -74,18 +74,35 @@ GameObject* Tracer::Spawn(World& world, const Vec3& start, const Vec3& direction
   return g;
 }
 
-void Tracer::Start() {
+void Tracer::MakeLine() {
+  if (line_) return;
+  line_ = GetComponent<LineRenderer>();
   if (!line_) {
-    line_ = GetComponent<LineRenderer>();
-    if (!line_) {
-      line_ = gameObject()->AddComponent<LineRenderer>();
-      line_->material = Material::Create(Color::White(), style.additive ? ShaderKind::Additive : ShaderKind::Transparent);
-    }
+    line_ = gameObject()->AddComponent<LineRenderer>();
+    line_->material = Material::Create(Color::White(), style.additive ? ShaderKind::Additive : ShaderKind::Transparent);
   }
+}
+
+void Tracer::Start() {
+  MakeLine();
+  Refresh();
+}
+
+void Tracer::Restart(const Vec3& s, const Vec3& d, const TracerStyle& st) {
+  start = s;
+  direction = glm::length(d) > 1e-6f ? glm::normalize(d) : Vec3(0, 0, 1);
+  style = st;
+  age_ = 0;
+  done_ = false;
+  transform()->SetPosition(s);
+  gameObject()->SetActive(true);
+  MakeLine();
+  line_->SetEnabled(true);
   Refresh();
 }
 
 void Tracer::Update() {
+  if (done_) return;
   age_ += Time::deltaTime();
   bool done = age_ >= style.lifetime;
   if (style.speed > 0) {
@@ -93,8 +110,13 @@ void Tracer::Update() {
     if (tail >= style.maxDistance) done = true;
   }
   if (done) {
-    if (World* w = world()) w->Destroy(gameObject());
+    done_ = true;
     if (line_) line_->SetEnabled(false);
+    if (destroyWhenDone) {
+      if (World* w = world()) w->Destroy(gameObject());
+    } else {
+      gameObject()->SetActive(false);
+    }
     return;
   }
   Refresh();

@@ -85,14 +85,24 @@ class Tracer : public Component {
   // A new object with a tracer (and its line) that removes itself when done.
   static GameObject* Spawn(World& world, const Vec3& start, const Vec3& direction,
                            const TracerStyle& style = {});
+  // Fires the tracer again from the start (a pooled tracer); its object is
+  // activated.
+  void Restart(const Vec3& start, const Vec3& direction, const TracerStyle& style);
+
+  // When done: destroy the object (the default), or only deactivate it so
+  // that a pool can fire it again without making a new object.
+  bool destroyWhenDone = true;
 
   float age() const { return age_; }
+  bool done() const { return done_; }
   void Start() override;
   void Update() override;
 
  private:
   void Refresh();
+  void MakeLine();
   float age_ = 0;
+  bool done_ = false;
   LineRenderer* line_ = nullptr;
 };
 

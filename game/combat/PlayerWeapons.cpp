@@ -110,7 +110,7 @@ void PlayerWeapons::FindLinks() {
 
   eng::Camera* cam = eng::Camera::main();
   CameraControl* cc = CameraControlComponent.get();
-  if (!cc && cam) cc = cam->GetComponent<CameraControl>();
+  if (!cc && cam) cc = cam->GetComponentInParent<CameraControl>();
   if (!cc && world()) cc = world()->FindObjectOfType<CameraControl>(true);
   if (cc) {
     CameraControlComponent = cc;

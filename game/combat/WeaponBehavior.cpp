@@ -224,7 +224,7 @@ void WeaponBehavior::LateUpdate() {
 
 void WeaponBehavior::CachePlayerObjects() {
   eng::Camera* cam = eng::Camera::main();
-  CameraControl* cc = cam ? cam->GetComponent<CameraControl>() : nullptr;
+  CameraControl* cc = cam ? cam->GetComponentInParent<CameraControl>() : nullptr;
   if (!cc && world()) cc = world()->FindObjectOfType<CameraControl>();
   if (cc) {
     CameraControlComponent = cc;

@@ -235,6 +235,7 @@ void AutoPlayer::Update() {
   FPSPlayer* p = player_.get();
   if (p && (p->isDead() || p->restarting)) {
     input_->fireHold = false;
+    input_->lookX = input_->lookY = input_->moveX = input_->moveY = 0;
     return;
   }
   bool visible = false;
@@ -253,6 +254,12 @@ void AutoPlayer::Update() {
   Move(t, visible);
   Weapons(onTarget, visible);
   if (visible) Grenade();
+  // With the mappings off nobody turns the raw amounts into the final ones.
+  float look = input_->lookOffset * (input_->MouseLookSensitivity + 0.5f);
+  input_->lookX = input_->lookInput.x * look;
+  input_->lookY = input_->lookInput.y * look;
+  input_->moveX = input_->moveInput.x * input_->moveOffset;
+  input_->moveY = input_->moveInput.y * input_->moveOffset;
 }
 
 }  // namespace outbreak

@@ -23,6 +23,7 @@
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
+#include "game/hud/ControlsComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
@@ -72,6 +73,7 @@ void RegisterAllComponents() {
   RegisterEffectsComponents(r);
   RegisterFinishComponents(r);
   RegisterAdsComponents(r);
+  RegisterControlsComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }

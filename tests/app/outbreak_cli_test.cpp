@@ -101,6 +101,25 @@ TEST_F(OutbreakRun, ZombieLevelWithAnIdlePlayerFailsAndEndsTheRun) {
   EXPECT_NE(r.out.find("zombie levels cleared [0,0,0,0,0]"), std::string::npos) << r.out;
 }
 
+// The automatic player wins the first level by itself; the results panel
+// pays once and the report shows it.
+TEST_F(OutbreakRun, AutoplayWinsTheFirstLevelAndThePaymentShowsInTheReport) {
+  fs::path report = dir / "report.json";
+  Result r = RunOutbreak("--headless --autoplay --seed 7 --data-dir " + (dir / "data").string() +
+                         " --scene ZombieNormal1 --level 0 --report " + report.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = eng::Json::Parse(Slurp(report));
+  ASSERT_TRUE(j) << Slurp(report);
+  const eng::Json& m = (*j)["match"];
+  EXPECT_EQ(m["state"].asString(), "SUCCESS") << j->Dump();
+  EXPECT_EQ(m["kills"].asInt(), 4);
+  EXPECT_GE(m["ammo_spent"].asInt(), 4) << "one round or more per kill";
+  EXPECT_EQ((*j)["archive_before"]["coins"].asInt(), 0);
+  EXPECT_EQ((*j)["archive_after"]["coins"].asInt(), 100 * 4 + 300 * m["headshots"].asInt() + 2000);
+  EXPECT_EQ((*j)["errors"].asInt(), 0) << r.out;
+  EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
+}
+
 TEST_F(OutbreakRun, UnknownFlagIsAUsageError) {
   Result r = RunOutbreak("--headless --warp-drive");
   EXPECT_EQ(r.status, 2);

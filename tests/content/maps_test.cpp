@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavMesh.h"
@@ -75,6 +76,7 @@ class Map : public ::testing::TestWithParam<const char*> {
     Resources::ClearCache();
     physics = world.AddOwnedSystem(std::make_unique<PhysicsWorld>());
     nav = world.AddOwnedSystem(std::make_unique<NavigationSystem>());
+    world.AddOwnedSystem(std::make_unique<AnimatorSystem>());  // the player's weapons animate
     scenes = &SceneManager::Install(world);
     scenes->RegisterAllFromContent();
     ASSERT_TRUE(scenes->IsRegistered(GetParam()));

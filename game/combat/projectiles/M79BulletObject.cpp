@@ -27,7 +27,7 @@ void M79BulletObject::Awake() {
 void M79BulletObject::FindPlayer() {
   if (FPSPlayerComponent) return;
   if (eng::Camera* cam = eng::Camera::main())
-    if (auto* cc = cam->GetComponent<CameraControl>())
+    if (auto* cc = cam->GetComponentInParent<CameraControl>())
       if (eng::GameObject* p = cc->playerObj.get()) {
         FPSPlayer* fp = p->GetComponent<FPSPlayer>();
         if (!fp) fp = p->GetComponentInChildren<FPSPlayer>(true);

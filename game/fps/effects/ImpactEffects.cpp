@@ -179,7 +179,7 @@ void ImpactEffects::BulletMark(const eng::RaycastHit& hit, bool melee) {
 bool ImpactEffects::EyesUnderWater() {
   if (!FPSWalkerComponent) {
     if (eng::Camera* cam = eng::Camera::main())
-      if (auto* cc = cam->GetComponent<CameraControl>()) {
+      if (auto* cc = cam->GetComponentInParent<CameraControl>()) {
         FPSWalkerComponent = cc->FPSWalkerComponent;
         if (!FPSWalkerComponent && cc->playerObj) FPSWalkerComponent = cc->playerObj->GetComponent<FPSRigidBodyWalker>();
       }
@@ -198,7 +198,33 @@ void ImpactEffects::Tracer(const eng::Vec3& direction, const eng::Vec3& start, f
   if (!(range > 0)) return;
   style.maxDistance = range;
   style.length = std::min(style.length, range);
-  lastTracer_ = eng::Tracer::Spawn(*w, start, direction, style);
+  // A done tracer (inactive) from the ring, else a new one while the ring is small.
+  constexpr size_t kMaxTracers = 32;
+  eng::Tracer* t = nullptr;
+  for (size_t i = 0; i < tracers_.size() && !t; ++i) {
+    size_t k = (nextTracer_ + i) % tracers_.size();
+    if (eng::GameObject* g = tracers_[k].get(); g && !g->activeSelf()) {
+      t = g->GetComponent<eng::Tracer>();
+      nextTracer_ = k + 1;
+    }
+  }
+  if (!t) {
+    std::erase_if(tracers_, [](const eng::Ref<eng::GameObject>& g) { return !g; });
+    if (tracers_.size() >= kMaxTracers) {
+      // All in flight: the oldest starts over.
+      nextTracer_ %= tracers_.size();
+      t = tracers_[nextTracer_++]->GetComponent<eng::Tracer>();
+    } else {
+      eng::GameObject* g = eng::Tracer::Spawn(*w, start, direction, style);
+      t = g->GetComponent<eng::Tracer>();
+      t->destroyWhenDone = false;
+      tracers_.emplace_back(g);
+      lastTracer_ = g;
+      return;
+    }
+  }
+  t->Restart(start, direction, style);
+  lastTracer_ = t->gameObject();
 }
 
 void ImpactEffects::ZombieExplosionEffect(const eng::Vec3& center) {

@@ -92,6 +92,9 @@ class ImpactEffects : public eng::Component {
   bool EyesUnderWater();
   std::deque<eng::Ref<eng::GameObject>> marks_;  // oldest first
   eng::Ref<eng::GameObject> lastTracer_;
+  // Tracers are fired again once done, so held fire makes no new objects.
+  std::vector<eng::Ref<eng::GameObject>> tracers_;
+  size_t nextTracer_ = 0;
 };
 
 // Returns its object to the pool `lifetime` seconds after each activation

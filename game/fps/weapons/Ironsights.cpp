@@ -39,7 +39,7 @@ void Ironsights::FindLinks() {
   if (!CameraControlComponent && p) CameraControlComponent = p->CameraControlComponent;
   if (!CameraControlComponent) CameraControlComponent = GetComponentInChildren<CameraControl>(true);
   if (!mainCamera) {
-    if (CameraControl* c = CameraControlComponent.get()) mainCamera = c->GetComponent<eng::Camera>();
+    if (CameraControl* c = CameraControlComponent.get()) mainCamera = c->GetComponentInChildren<eng::Camera>();
     if (!mainCamera) mainCamera = eng::Camera::main();
   }
   if (!WeaponPivotComponent) WeaponPivotComponent = GetComponentInChildren<WeaponPivot>(true);

@@ -210,6 +210,28 @@ TEST_F(NullRenderTest, TracerFadesAndRemovesItself) {
   EXPECT_FALSE(t) << "gone once the streak has passed its distance (0.22 s)";
 }
 
+TEST_F(NullRenderTest, APooledTracerGoesQuietWhenDoneAndFiresAgain) {
+  TracerStyle s;
+  s.speed = 100;
+  s.length = 2;
+  s.maxDistance = 20;
+  Ref<GameObject> g = Tracer::Spawn(world, {0, 0, 1}, {0, 0, 1}, s);
+  auto* t = g->GetComponent<Tracer>();
+  t->destroyWhenDone = false;
+  for (int i = 0; i < 21; ++i) Frame();
+  ASSERT_TRUE(g) << "kept for the pool";
+  EXPECT_TRUE(t->done());
+  EXPECT_FALSE(g->activeSelf());
+  EXPECT_EQ(Frame().lines, 0);
+  t->Restart({0, 0.5f, 1}, {0, 0, 1}, s);
+  EXPECT_TRUE(g->activeSelf());
+  EXPECT_FALSE(t->done());
+  Frame();
+  EXPECT_EQ(render->stats().lines, 1);
+  auto* line = g->GetComponent<LineRenderer>();
+  EXPECT_FLOAT_EQ(line->points[0].y, 0.5f) << "from the new start";
+}
+
 TEST_F(NullRenderTest, TrailFollowsItsObjectAndForgetsOldPoints) {
   GameObject* g = world.CreateObject("Rocket");
   g->transform()->localPosition = {0, 0, 5};

@@ -1,0 +1,67 @@
+#include "game/hud/ControlsComponents.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/Content.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/touch/TouchControls.h"
+#include "game/hud/ChangeControlMotion.h"
+#include "game/hud/ScopeOverlay.h"
+
+namespace outbreak {
+
+namespace {
+
+// "UIInterface/Controls/CrouchOn@80x80": a sprite of the content folder.
+std::shared_ptr<eng::Sprite> SpriteAt(const std::string& source) {
+  if (source.empty()) return nullptr;
+  std::string path = source;
+  int w = 0, h = 0;
+  if (size_t at = source.rfind('@'); at != std::string::npos) {
+    if (std::sscanf(source.c_str() + at + 1, "%dx%d", &w, &h) != 2) {
+      eng::Log::Error(eng::Str("Control picture \"", source, "\": size after '@' must be WxH"));
+      w = h = 0;
+    }
+    path = source.substr(0, at);
+  }
+  eng::ResourcePath found = eng::Content::Find(path, eng::AssetKind::Sprite);
+  // Not found: FromSvg logs it and gives the stand-in picture.
+  return eng::Sprite::FromSvg(found.found() ? found.file : path, w, h);
+}
+
+}  // namespace
+
+void RegisterControlsComponents(eng::ComponentRegistry& r) {
+  using C = ChangeControlMotion;
+  r.Register<C>("ChangeControlMotion")
+      .Field("rotatePad", &C::rotatePad)
+      .Field("moveControl", &C::moveControl)
+      .Field("sniperAimPic", &C::sniperAimPic)
+      .Field("grendaText", &C::grendaText)
+      .Field("healthText", &C::healthText)
+      .Field("fireBtnImage", &C::fireBtnImage)
+      .Field("crouchImg", &C::crouchImg)
+      .Property<std::string>("crouchOn", [](C& c, std::string s) { c.crouchOn = SpriteAt(s); })
+      .Property<std::string>("crouchOff", [](C& c, std::string s) { c.crouchOff = SpriteAt(s); })
+      .Field("controlsGroup", &C::controlsGroup)
+      .Field("capturedAlpha", &C::capturedAlpha)
+      .Field("grenadeControl", &C::grenadeControl)
+      .Field("healthControl", &C::healthControl);
+
+  r.Register<ScopeOverlay>("ScopeOverlay")
+      .Field("color", &eng::Graphic::color)
+      .Field("raycastTarget", &eng::Graphic::raycastTarget)
+      .Field("lensSize", &ScopeOverlay::lensSize)
+      .Field("lineWidth", &ScopeOverlay::lineWidth)
+      .Field("postWidth", &ScopeOverlay::postWidth)
+      .Field("postGap", &ScopeOverlay::postGap);
+}
+
+}  // namespace outbreak

@@ -1,0 +1,271 @@
+// The control canvas: counters, grenade and medical-kit buttons, the scoped
+// layout, the crouch picture, the swipe switches and the layout on 16:9 and 4:3.
+#include <algorithm>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "game/hud/ScopeOverlay.h"
+#include "tests/game/input_mapping/ControlsFixture.h"
+
+namespace controls_test {
+namespace {
+
+Text* CounterText(GameObject* controls, const char* button) {
+  Transform* t = controls->transform()->Find(std::string("ControlsCanvas/Controls/") + button + "/Badge/Count");
+  return t ? t->gameObject()->GetComponent<Text>() : nullptr;
+}
+
+TEST_F(ControlsTest, GrenadeCounterCountsPickupsAndTheButtonUsesThem) {
+  ArchiveData& archive = ArchiveData::GetInstance();
+  Text* count = CounterText(controls, "Grenade");
+  ASSERT_NE(count, nullptr);
+  Seconds(0.2f);
+  EXPECT_EQ(count->text, "1") << "a fresh install holds one grenade";
+
+  struct Case {
+    int stored, picked;
+    const char* shown;
+    bool readies;
+  };
+  const Case cases[] = {{0, 2, "2", true}, {0, 0, "", false}, {3, 0, "3", true}, {0, -1, "", false}};
+  for (const Case& c : cases) {
+    archive.SetGrenadeNum(c.stored);
+    ChangeControlMotion::Instance->pickGrendaNum = c.picked;  // as the pickups count them
+    in->grenadeHold = false;
+    Seconds(1.f);
+    EXPECT_EQ(count->text, c.shown) << c.stored << "+" << c.picked;
+    Tap(Centre("Grenade"));
+    EXPECT_EQ(in->grenadeHold, c.readies) << c.stored << "+" << c.picked;
+  }
+  // The weapon code spends picked-up grenades through the canvas.
+  ChangeControlMotion::Instance->pickGrendaNum = 2;
+  ASSERT_TRUE(WeaponHooks::getPickGrendaNum);
+  EXPECT_EQ(WeaponHooks::getPickGrendaNum(), 2);
+  WeaponHooks::setPickGrendaNum(1);
+  EXPECT_EQ(motion->pickGrendaNum, 1);
+}
+
+TEST_F(ControlsTest, GrenadeButtonIdleWhileTheGrenadeIsInHand) {
+  GiveWeapon("Frag Grenade", false);
+  Tap(Centre("Grenade"));
+  EXPECT_FALSE(in->grenadeHold);
+  GiveWeapon("M4", false);
+  Tap(Centre("Grenade"));
+  EXPECT_TRUE(in->grenadeHold);
+}
+
+TEST_F(ControlsTest, MedicalKitHealsAndTheCounterCatchesUpOnTheNextRefresh) {
+  ArchiveData& archive = ArchiveData::GetInstance();
+  int effects = 0;
+  ChangeControlMotion::showAddHpEffect = [&] { ++effects; };
+  Text* count = CounterText(controls, "MedicalKit");
+  ASSERT_NE(count, nullptr);
+  fp->ApplyDamage(60, -1, nullptr, false, KillType::ShotGun);
+  ASSERT_EQ(fp->hitPoints, 40.f);
+  Seconds(1.f);
+  ASSERT_EQ(count->text, "1");
+
+  Tap(Centre("MedicalKit"));
+  EXPECT_EQ(fp->hitPoints, 90.f);
+  EXPECT_EQ(archive.GetHealthNum(), 0);
+  EXPECT_EQ(effects, 1);
+  EXPECT_EQ(count->text, "1") << "until the once-a-second refresh";
+  Seconds(1.05f);
+  EXPECT_EQ(count->text, "");
+  Tap(Centre("MedicalKit"));
+  EXPECT_EQ(fp->hitPoints, 90.f) << "no kit left: nothing happens";
+  EXPECT_EQ(effects, 1);
+}
+
+TEST_F(ControlsTest, MedicalKitKeptWhenThePlayerIsDead) {
+  fp->ApplyDamage(500, -1, nullptr, false, KillType::ShotGun);
+  ASSERT_LE(fp->hitPoints, 0.f);
+  Tap(Centre("MedicalKit"));
+  EXPECT_EQ(ArchiveData::GetInstance().GetHealthNum(), 1);
+}
+
+TEST_F(ControlsTest, CrouchPictureFollowsTheStanceAndResetCrouchStandsUp) {
+  Image* icon = motion->crouchImg.get();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(motion->crouchOn && motion->crouchOff);
+  EXPECT_EQ(icon->sprite, motion->crouchOff);
+  Tap(Centre("Crouch"));
+  Frame(2);
+  ASSERT_TRUE(walker->crouched);
+  EXPECT_EQ(icon->sprite, motion->crouchOn);
+  motion->ResetCrouch();  // the match controllers on a respawn
+  Frame(2);
+  EXPECT_FALSE(walker->crouched);
+  EXPECT_EQ(icon->sprite, motion->crouchOff);
+}
+
+TEST_F(ControlsTest, SwipeSwitchesOfTheLookPad) {
+  Sensitivity(0.5f);
+  TouchPad* pad = TouchControls::GetTouchPad("rotatePad");
+  ASSERT_NE(pad, nullptr);
+  // One thumb fires and, sliding off the button, aims as well.
+  auto fireThenSlide = [&](int64_t f) {
+    Vec2 fire = Centre("Fire");
+    TouchDown(f, fire);
+    Frame();
+    Vec2 p = fire + Vec2(-130 * CanvasScale(), 0);
+    TouchMove(f, p);
+    Frame();
+    TouchMove(f, p + Vec2(-10 * CanvasScale(), 0));
+    Frame();
+    float look = in->lookX;
+    bool firing = in->fireHold;
+    TouchUp(f, p);
+    Frame(2);
+    return std::pair(look, firing);
+  };
+  auto [look, firing] = fireThenSlide(1);
+  EXPECT_TRUE(firing);
+  EXPECT_NEAR(look, -1.f, 1e-3f);
+
+  motion->TouchPadSwipe(false);
+  EXPECT_FALSE(pad->swipeIn);
+  EXPECT_TRUE(motion->fireBtnImage->raycastTarget);
+  std::tie(look, firing) = fireThenSlide(2);
+  EXPECT_TRUE(firing);
+  EXPECT_EQ(look, 0.f) << "without swipe-in the pad leaves the fire finger alone";
+  motion->TouchPadSwipe(true);
+  EXPECT_FALSE(motion->fireBtnImage->raycastTarget);
+
+  // Swipe-out off: a finger leaving the pad lets it go.
+  motion->TouchPadSwipeOut(false);
+  Vec2 p = LookSpot();
+  TouchDown(3, p);
+  Frame();
+  TouchMove(3, Vec2(Screen::width() * 0.3f, p.y));
+  Frame();
+  TouchMove(3, Vec2(Screen::width() * 0.3f - 20, p.y));
+  Frame();
+  EXPECT_EQ(in->lookX, 0.f);
+  EXPECT_FALSE(pad->tracking());
+}
+
+TEST_F(ControlsTest, DestroyedCanvasLeavesNoInstanceBehind) {
+  w.Destroy(controls);
+  Frame();
+  EXPECT_FALSE(ChangeControlMotion::Instance);
+  EXPECT_FALSE(WeaponHooks::getPickGrendaNum);
+}
+
+// ---- window shapes --------------------------------------------------------
+
+struct Size {
+  int w, h;
+};
+
+class LayoutTest : public ControlsTest, public ::testing::WithParamInterface<Size> {
+ protected:
+  LayoutTest() : ControlsTest(GetParam().w, GetParam().h) {}
+  Rect ScreenRect() const { return {0, 0, static_cast<float>(GetParam().w), static_cast<float>(GetParam().h)}; }
+};
+
+void ExpectRectNear(const Rect& got, const Rect& want) {
+  EXPECT_NEAR(got.x, want.x, 1.f);
+  EXPECT_NEAR(got.y, want.y, 1.f);
+  EXPECT_NEAR(got.width, want.width, 1.f);
+  EXPECT_NEAR(got.height, want.height, 1.f);
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return std::min(a.xMax(), b.xMax()) > std::max(a.x, b.x) && std::min(a.yMax(), b.yMax()) > std::max(a.y, b.y);
+}
+bool Inside(const Rect& in, const Rect& out) {
+  return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.xMax() <= out.xMax() + 0.5f &&
+         in.yMax() <= out.yMax() + 0.5f;
+}
+
+TEST_P(LayoutTest, ControlsKeepApartAndOnScreen) {
+  const char* buttons[] = {"Fire", "FireLeft", "Zoom", "Crouch", "Reload", "Jump", "Grenade", "MedicalKit"};
+  const Rect screen = ScreenRect();
+  std::vector<std::pair<std::string, Rect>> rects;
+  rects.emplace_back("moveJoystick", RectOf("moveJoystick")->worldRect());
+  for (const char* b : buttons) {
+    ASSERT_NE(RectOf(b), nullptr) << b;
+    rects.emplace_back(b, RectOf(b)->worldRect());
+  }
+  for (size_t i = 0; i < rects.size(); ++i) {
+    EXPECT_TRUE(Inside(rects[i].second, screen)) << rects[i].first;
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      EXPECT_FALSE(Overlap(rects[i].second, rects[j].second)) << rects[i].first << " and " << rects[j].first;
+  }
+  // Stick bottom left, the look pad over the right half, fire on both sides,
+  // and no button smaller than a thumb (about 9 mm at 160 dpi, in pixels of
+  // a 720-high phone screen).
+  Rect stick = RectOf("moveJoystick")->worldRect();
+  EXPECT_LT(stick.xMax(), screen.width * 0.5f);
+  EXPECT_LT(stick.yMax(), screen.height * 0.6f);
+  Rect pad = RectOf("rotatePad")->worldRect();
+  EXPECT_NEAR(pad.x, screen.width * 0.5f, 1.f);
+  EXPECT_NEAR(pad.xMax(), screen.width, 1.f);
+  EXPECT_GT(pad.height, screen.height * 0.8f);
+  EXPECT_LT(Centre("FireLeft").x, screen.width * 0.5f);
+  EXPECT_GT(Centre("Fire").x, screen.width * 0.5f);
+  for (const char* b : {"Fire", "Zoom", "Crouch", "Reload", "Jump", "Grenade", "MedicalKit"})
+    EXPECT_TRUE(Inside(RectOf(b)->worldRect(), pad)) << b << " sits on the look pad";
+  for (auto& [name, r] : rects) EXPECT_GE(std::min(r.width, r.height), 90 * CanvasScale()) << name;
+}
+
+TEST_P(LayoutTest, ScopedWeaponTakesTheWholeScreenForLooking) {
+  Sensitivity(0.5f);
+  GiveWeapon("AWP", true);
+  const Rect screen = ScreenRect();
+  const Rect pad = RectOf("rotatePad")->worldRect();
+  Transform* aim = controls->transform()->Find("ScopeCanvas/SniperAim");
+  ASSERT_NE(aim, nullptr);
+  EXPECT_FALSE(aim->gameObject()->activeSelf());
+
+  Tap(Centre("Zoom"));
+  ASSERT_TRUE(fp->zoomed);
+  Frame();
+  EXPECT_TRUE(motion->scoped());
+  ExpectRectNear(RectOf("rotatePad")->worldRect(), screen);
+  EXPECT_FALSE(TouchControls::IsActive("moveJoystick"));
+  EXPECT_TRUE(aim->gameObject()->activeSelf());
+  // The lens is round and whole on this window.
+  Rect lens = aim->gameObject()->GetComponent<ScopeOverlay>()->LensRect(RectTransform::Of(aim->gameObject())->rect());
+  EXPECT_FLOAT_EQ(lens.width, lens.height);
+  EXPECT_LE(lens.height * CanvasScale(), screen.height);
+  // Where the stick was, a thumb now turns the view.
+  Vec2 left(screen.width * 0.15f, screen.height * 0.3f);
+  TouchDown(1, left);
+  Frame();
+  TouchMove(1, left + Vec2(10 * CanvasScale(), 0));
+  Frame();
+  EXPECT_NEAR(in->lookX, 1.f, 1e-3f);
+  EXPECT_EQ(in->moveInput, Vec2(0));
+  TouchUp(1, left);
+  Frame();
+
+  Tap(Centre("Zoom"));
+  ASSERT_FALSE(fp->zoomed);
+  Frame();
+  EXPECT_FALSE(motion->scoped());
+  ExpectRectNear(RectOf("rotatePad")->worldRect(), pad);
+  EXPECT_TRUE(TouchControls::IsActive("moveJoystick"));
+  EXPECT_FALSE(aim->gameObject()->activeSelf());
+}
+
+TEST_P(LayoutTest, OrdinaryZoomKeepsTheLayout) {
+  GiveWeapon("M4", false);
+  const Rect pad = RectOf("rotatePad")->worldRect();
+  Tap(Centre("Zoom"));
+  ASSERT_TRUE(fp->zoomed);
+  Frame();
+  EXPECT_FALSE(motion->scoped());
+  ExpectRectNear(RectOf("rotatePad")->worldRect(), pad);
+  EXPECT_TRUE(TouchControls::IsActive("moveJoystick"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest,
+                         ::testing::Values(Size{1280, 720}, Size{1024, 768}, Size{1920, 1080}, Size{800, 600}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+}  // namespace
+}  // namespace controls_test
