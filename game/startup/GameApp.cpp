@@ -1,5 +1,6 @@
 #include "game/startup/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/data/ArchiveData.h"
+#include "game/data/GameConfig.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/startup/AutoPlayer.h"
@@ -140,8 +142,15 @@ int GameApp::RunWorld(eng::Window* window) {
   }
 
   std::string scene = options_.scene;
+  int level = options_.level;
   bool isMatch = false;
-  if (scene.empty() && !headless) scene = "Sandbox";
+  // Until the menu exists, a windowed start plays the first map at the level
+  // the player has reached there.
+  if (scene.empty() && !headless) {
+    scene = "ZombieNormal1";
+    if (level < 0)
+      level = std::min(ArchiveData::GetInstance().GetMapLevel("NormalMap0"), GameConfig::eachMapLevelCount - 1);
+  }
   if (!scene.empty()) {
     if (!services.scenes->IsRegistered(scene)) {
       std::string names;
@@ -149,7 +158,7 @@ int GameApp::RunWorld(eng::Window* window) {
       std::fprintf(stderr, "outbreak: unknown scene '%s' (scenes: %s)\n", scene.c_str(), names.c_str());
       return 2;
     }
-    isMatch = SelectMatchForScene(scene, options_.level);
+    isMatch = SelectMatchForScene(scene, level);
     services.scenes->LoadScene(scene);
   }
 
