@@ -70,11 +70,13 @@ void BM_NullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_GLFrame(benchmark::State& state) {
+// A 1280x720 window without vsync for the rendered benchmarks; null (and the
+// benchmark skipped) without a display.
+std::unique_ptr<eng::Window> OpenBenchWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no DISPLAY: run under Xvfb");
-    return;
+    return nullptr;
   }
   eng::Log::SetPrintLevel(eng::LogLevel::Warning);
   std::string error;
@@ -84,10 +86,14 @@ void BM_GLFrame(benchmark::State& state) {
   opts.vsync = false;
   opts.resizable = false;
   auto window = eng::Window::Create(opts, &error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void BM_GLFrame(benchmark::State& state) {
+  auto window = OpenBenchWindow(state);
+  if (!window) return;
+  std::string error;
   std::vector<double> ms;
   {
     eng::World world;
@@ -132,23 +138,9 @@ void BM_NullFrameHealthBars(benchmark::State& state) {
 BENCHMARK(BM_NullFrameHealthBars)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_GLFrameHealthBars(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    state.SkipWithError("no DISPLAY: run under Xvfb");
-    return;
-  }
-  eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+  auto window = OpenBenchWindow(state);
+  if (!window) return;
   std::string error;
-  eng::WindowOptions opts;
-  opts.width = 1280;
-  opts.height = 720;
-  opts.vsync = false;
-  opts.resizable = false;
-  auto window = eng::Window::Create(opts, &error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   std::vector<double> ms;
   {
     eng::World world;

@@ -35,27 +35,36 @@ namespace {
 
 using namespace outbreak;
 
-void BM_TeamZombieLevel40Frame(benchmark::State& state) {
+// A fresh store and the game's services headless; false (the benchmark
+// skipped) when they can't start or the scene doesn't load.
+void FreshStore() {
   eng::Log::SetPrintLevel(eng::LogLevel::Warning);
   eng::Screen::SetSize(1280, 720);
   eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
   eng::Random::InitState(5);
   RegisterAllComponents();
-  ArchiveData::GetInstance().SetMapLevel("TeamMode", 40);
-  SelectMatchForScene("ZombieTeam1", -1);
+}
 
-  eng::World world;
-  EngineServices services;
+bool LoadMatch(benchmark::State& state, eng::World& world, EngineServices& services, const char* scene) {
   std::string error;
   if (!InstallServices(world, nullptr, services, &error, "")) {
     state.SkipWithError(error.c_str());
-    return;
+    return false;
   }
-  services.scenes->RegisterAllFromContent();
-  if (!services.scenes->LoadScene("ZombieTeam1")) {
-    state.SkipWithError("ZombieTeam1 did not load");
-    return;
+  if (!services.scenes->LoadScene(scene)) {
+    state.SkipWithError("the scene did not load");
+    return false;
   }
+  return true;
+}
+
+void BM_TeamZombieLevel40Frame(benchmark::State& state) {
+  FreshStore();
+  ArchiveData::GetInstance().SetMapLevel("TeamMode", 40);
+  SelectMatchForScene("ZombieTeam1", -1);
+  eng::World world;
+  EngineServices services;
+  if (!LoadMatch(state, world, services, "ZombieTeam1")) return;
   world.Step(1 / 60.f);
   GameControllerNormalMode* ctl = GameControllerNormalMode::instance.get();
   eng::GameObject* playerObj = world.FindWithTag("Player");
@@ -81,24 +90,11 @@ BENCHMARK(BM_TeamZombieLevel40Frame)->Unit(benchmark::kMicrosecond)->Iterations(
 // zombies cannot die and the player cannot either, so the fight goes on for
 // as long as we measure; reloads happen as they would.
 void BM_ZombieLevel15RifleFireFrame(benchmark::State& state) {
-  eng::Log::SetPrintLevel(eng::LogLevel::Warning);
-  eng::Screen::SetSize(1280, 720);
-  eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
-  eng::Random::InitState(5);
-  RegisterAllComponents();
+  FreshStore();
   SelectMatchForScene("ZombieNormal1", 15);
-
   eng::World world;
   EngineServices services;
-  std::string error;
-  if (!InstallServices(world, nullptr, services, &error, "")) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  if (!services.scenes->LoadScene("ZombieNormal1")) {
-    state.SkipWithError("ZombieNormal1 did not load");
-    return;
-  }
+  if (!LoadMatch(state, world, services, "ZombieNormal1")) return;
   for (int i = 0; i < 3; ++i) world.Step(1 / 60.f);
   eng::GameObject* playerObj = world.FindWithTag("Player");
   auto* player = playerObj ? playerObj->GetComponent<FPSPlayer>() : nullptr;
