@@ -38,10 +38,9 @@ ZombieLevelReward ZombieLevelRewardFor(int kills, int headShots, bool success, i
   r.headShots = NonNegative(headShots, "head kills");
   r.killCash = SaturatingMul(r.kills, GameConfig::eachNormalKillReward);
   r.headShotCash = SaturatingMul(r.headShots, GameConfig::eachNormalHeadShotReward);
-  if (success) {
-    r.levelBonus = GameConfig::EachLevelGoldReward(level);
-    r.tickets = GameConfig::EachLevelTicketsReward(level);
-  }
+  if (success) r.levelBonus = GameConfig::EachLevelGoldReward(level);
+  // The level's tickets come whatever the outcome.
+  r.tickets = GameConfig::EachLevelTicketsReward(level);
   return r;
 }
 

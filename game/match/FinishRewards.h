@@ -10,7 +10,7 @@ struct ZombieLevelReward {
   int killCash = 0;      // 100 per kill
   int headShotCash = 0;  // 300 per head kill
   int levelBonus = 0;    // success only: 2000 + 300 x level the first time, else 300
-  int tickets = 0;       // success only, on the first clearing of every fifth level
+  int tickets = 0;       // every fifth level played at the furthest unlocked level, won or lost
   // The coins of the match (capped at the largest int).
   int total() const;
 };

@@ -67,8 +67,8 @@ TEST_F(ZombieResults, LinesButtonsAndPaymentFollowTheOutcome) {
       {"level 4 replayed", 4, 7, 5, 2, true, 1400, 0, "+500", "+600", "+300"},
       {"level 9 first win", 9, 9, 0, 0, true, 4700, 3, "+0", "+0", "+4700"},
       {"level 0 lost", 0, 0, 3, 0, false, 300, 0, "+300", "+0", "+0"},
-      // Dying on a ticket level earns the kills only, never the level's tickets.
-      {"level 4 lost", 4, 4, 5, 2, false, 1100, 0, "+500", "+600", "+0"},
+      // Dying on a ticket level earns the kills and still the level's tickets, but no level bonus.
+      {"level 4 lost", 4, 4, 5, 2, false, 1100, 2, "+500", "+600", "+0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
