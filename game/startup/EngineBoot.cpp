@@ -24,6 +24,7 @@
 #include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
 #include "game/hud/ControlsComponents.h"
+#include "game/hud/CrosshairComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
@@ -74,6 +75,7 @@ void RegisterAllComponents() {
   RegisterFinishComponents(r);
   RegisterAdsComponents(r);
   RegisterControlsComponents(r);
+  RegisterCrosshairComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }
