@@ -1,6 +1,8 @@
 #include "game/match/GameControllerNormalMode.h"
 
 #include "game/match/UIFinishNormal.h"
+#include "game/hud/ChangeControlMotion.h"
+#include "game/hud/SimpleHUD.h"
 
 #include <algorithm>
 #include <string_view>
@@ -163,6 +165,7 @@ void GameControllerNormalMode::InitGameInfo() {
   if (IsTeamMode) {
     if (allC.empty()) allC = LoadCharacterList();
     SpawnPartnar(playerSpawnIndex_);
+    if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowPartNerUI(selectPartnarItems);
   }
 
   SpawnEnemy();
@@ -314,6 +317,8 @@ void GameControllerNormalMode::OnEnemyDeath() {
 
 void GameControllerNormalMode::RespawnPlayer() {
   if (m_Player) m_Player->SetActive(true);
+  if (ChangeControlMotion* c = ChangeControlMotion::Instance.get()) c->ResetCrouch();
+  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowPartNerUI(selectPartnarItems);
 }
 
 void GameControllerNormalMode::Update() {
@@ -343,7 +348,9 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   co_await eng::Wait(1.f);
   if (eng::Time::fixedDeltaTime() < 0.02f) eng::Time::SetFixedDeltaTime(0.02f);
   if (eng::Time::timeScale() < 1.f) eng::Time::SetTimeScale(1.f);
+  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowGameEndEffect(success);
   co_await eng::Wait(3.f);
+  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->CloseEndGameEffect();
   if (rt_Finish) {
     rt_Finish->SetActive(true);
     // The panel pays before the progress moves on: its level bonus reads the stored progress.

@@ -25,6 +25,7 @@
 #include "game/fps/player/FpsPlayerComponents.h"
 #include "game/hud/ControlsComponents.h"
 #include "game/hud/CrosshairComponents.h"
+#include "game/hud/HudComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
@@ -76,6 +77,7 @@ void RegisterAllComponents() {
   RegisterAdsComponents(r);
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
+  RegisterHudComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }
