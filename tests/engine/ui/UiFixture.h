@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
@@ -45,13 +46,7 @@ class UiFixture : public ::testing::Test {
 
   // Pointer input in screen pixels with y up (the window reports y down).
   void Feed(InputEventType type, Vec2 p, int64_t finger = 0, int button = 0) {
-    InputEvent e;
-    e.type = type;
-    e.x = p.x;
-    e.y = static_cast<float>(Screen::height()) - p.y;
-    e.fingerId = finger;
-    e.button = button;
-    sys.input->Feed(e);
+    testsupport::FeedPointer(sys.input, type, p, finger, button);
   }
   void TouchDown(int64_t f, Vec2 p) { Feed(InputEventType::TouchDown, p, f); }
   void TouchMove(int64_t f, Vec2 p) { Feed(InputEventType::TouchMove, p, f); }

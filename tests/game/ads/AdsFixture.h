@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -108,12 +109,7 @@ class AdsWorld {
 
   // Touches in screen pixels, y up (the window reports y down).
   void Touch(InputEventType type, Vec2 p, int64_t finger = 0) {
-    InputEvent e;
-    e.type = type;
-    e.x = p.x;
-    e.y = static_cast<float>(Screen::height()) - p.y;
-    e.fingerId = finger;
-    ui.input->Feed(e);
+    testsupport::FeedPointer(ui.input, type, p, finger);
   }
   void Tap(Vec2 p) {
     Touch(InputEventType::TouchDown, p);

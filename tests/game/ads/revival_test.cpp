@@ -1,5 +1,6 @@
 // The zombie-level revival offer runs on the advertising object: the player
 // dies, presses the panel's video button, and the video's end revives them.
+#include "tests/support/PointerEvents.h"
 #include "AdsFixture.h"
 #include "tests/game/fps_player/PlayerFixture.h"
 
@@ -66,11 +67,7 @@ class Revival : public fps_test::PlayerTest {
   }
   void TapAt(Vec2 p) {
     for (InputEventType type : {InputEventType::TouchDown, InputEventType::TouchUp}) {
-      InputEvent e;
-      e.type = type;
-      e.x = p.x;
-      e.y = static_cast<float>(Screen::height()) - p.y;
-      ui.input->Feed(e);
+      testsupport::FeedPointer(ui.input, type, p);
       w.Step(fps_test::kDt);
     }
   }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -101,12 +102,7 @@ class CrosshairTest : public ::testing::Test {
 
   // ---- touches, as the platform delivers them (y up here, turned over) ----
   void Pointer(InputEventType type, Vec2 p, int64_t finger) {
-    InputEvent e;
-    e.type = type;
-    e.x = p.x;
-    e.y = static_cast<float>(Screen::height()) - p.y;
-    e.fingerId = finger;
-    sys.input->Feed(e);
+    testsupport::FeedPointer(sys.input, type, p, finger);
   }
   Vec2 StickCentre() {
     Transform* base = controls->transform()->Find("ControlsCanvas/Controls/moveJoystick/Base");

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/audio/AudioAnimComponents.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -144,12 +145,7 @@ class FinishFixture : public ::testing::Test {
 
   // Touches in screen pixels, y up (the window reports y down).
   void Touch(InputEventType type, Vec2 p, int64_t finger) {
-    InputEvent e;
-    e.type = type;
-    e.x = p.x;
-    e.y = static_cast<float>(Screen::height()) - p.y;
-    e.fingerId = finger;
-    ui.input->Feed(e);
+    testsupport::FeedPointer(ui.input, type, p, finger);
   }
   static Vec2 CenterOf(Button* b) { return b->GetComponent<RectTransform>()->worldRect().center(); }
   void TapAt(Vec2 p) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/audio/AudioAnimComponents.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -129,12 +130,7 @@ class HudTest : public fps_test::PlayerTest {
   }
   void TapAt(Vec2 p) {
     for (InputEventType type : {InputEventType::TouchDown, InputEventType::TouchUp}) {
-      InputEvent e;
-      e.type = type;
-      e.x = p.x;
-      e.y = static_cast<float>(Screen::height()) - p.y;
-      e.fingerId = 1;
-      ui.input->Feed(e);
+      testsupport::FeedPointer(ui.input, type, p, 1);
       Frame();
     }
   }

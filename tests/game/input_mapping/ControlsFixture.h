@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -88,13 +89,7 @@ class ControlsTest : public ::testing::Test {
 
   // ---- raw events, as the platform delivers them ----
   void Pointer(InputEventType type, Vec2 p, int64_t finger = 0, int button = 0) {
-    InputEvent e;
-    e.type = type;
-    e.x = p.x;
-    e.y = static_cast<float>(Screen::height()) - p.y;
-    e.fingerId = finger;
-    e.button = button;
-    sys.input->Feed(e);
+    testsupport::FeedPointer(sys.input, type, p, finger, button);
   }
   void TouchDown(int64_t f, Vec2 p) { Pointer(InputEventType::TouchDown, p, f); }
   void TouchMove(int64_t f, Vec2 p) { Pointer(InputEventType::TouchMove, p, f); }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/PointerEvents.h"
 #include "engine/core/World.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/Input.h"
@@ -64,14 +65,7 @@ class TouchPlay : public ::testing::Test {
   void TearDown() override { TouchControls::ClearBindings(); }
 
   void Step() { world.Step(kDt); }
-  void Touch(InputEventType type, int64_t finger, Vec2 p) {
-    InputEvent e;
-    e.type = type;
-    e.x = p.x;
-    e.y = static_cast<float>(Screen::height()) - p.y;  // the platform reports y down
-    e.fingerId = finger;
-    services.input->Feed(e);
-  }
+  void Touch(InputEventType type, int64_t finger, Vec2 p) { testsupport::FeedPointer(services.input, type, p, finger); }
   Vec2 Centre(const char* control) {
     TouchControl* c = TouchControls::Find(control);
     return c ? c->GetComponent<RectTransform>()->worldRect().center() : Vec2(-1);
