@@ -29,6 +29,7 @@
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
+#include "game/ui/UiFramework.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Sandbox.h"
 #include "game/startup/StartPlaceholder.h"
@@ -78,6 +79,7 @@ void RegisterAllComponents() {
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
+  RegisterUiFrameworkComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }

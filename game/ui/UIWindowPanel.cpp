@@ -1,0 +1,24 @@
+#include "game/ui/UIWindowPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/ui/UIBaseWindow.h"
+
+namespace outbreak {
+
+void UIWindowPanel::Init(UIBaseWindow* window) { uiwindow = window; }
+
+void UIWindowPanel::OnEnter(eng::Transform* tf, bool onEnter) {
+  transform()->SetParent(tf, false);
+  transform()->SetAsLastSibling();
+  if (!onEnter) return;
+  gameObject()->SetActive(true);
+  if (uiwindow) uiwindow->OnWindowEnable();
+}
+
+void UIWindowPanel::OnExit(bool onExit) {
+  transform()->SetSiblingIndex(1);
+  if (onExit && uiwindow) uiwindow->OnWindwoDisable();
+}
+
+}  // namespace outbreak
