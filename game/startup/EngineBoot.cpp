@@ -33,6 +33,7 @@
 #include "game/startup/GameManager.h"
 #include "game/startup/Sandbox.h"
 #include "game/startup/StartPlaceholder.h"
+#include "game/startup/StartupComponents.h"
 #include "game/startup/SceneSettings.h"
 
 namespace outbreak {
@@ -80,6 +81,7 @@ void RegisterAllComponents() {
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
   RegisterUiFrameworkComponents(r);
+  RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }

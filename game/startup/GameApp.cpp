@@ -22,6 +22,7 @@
 #include "game/match/GameControllerNormalMode.h"
 #include "game/startup/AutoPlayer.h"
 #include "game/startup/GameManager.h"
+#include "game/startup/Language.h"
 
 namespace outbreak {
 
@@ -96,6 +97,8 @@ std::string GameApp::StateSummary() {
 int GameApp::Run() {
   eng::Log::ResetCounts();
   if (options_.seed) eng::Random::InitState(*options_.seed);
+  // --lang wins over the environment's locale.
+  SetCommandLineLanguage(options_.lang);
   bool persistent = OpenStore();
   report_.archiveBefore = Snapshot();
 

@@ -1,0 +1,72 @@
+#include "game/startup/LoadingOnces.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
+#include "game/data/GameConfig.h"
+#include "game/startup/Splash.h"
+
+namespace outbreak {
+
+eng::Ref<LoadingOnces> LoadingOnces::Instance;
+int LoadingOnces::requestedFrameRate = 0;
+
+PlatformScreenHooks& PlatformScreenHooks::Get() {
+  static PlatformScreenHooks hooks;
+  return hooks;
+}
+
+void LoadingOnces::Awake() {
+  // The first scene can be entered again (a reload); the object kept from the
+  // first visit stays the only one, with its flags.
+  if (LoadingOnces* kept = Instance.get(); kept && kept != this) {
+    duplicate_ = true;
+    eng::Log::Info("LoadingOnces: one is kept already; this copy is removed.");
+    eng::Destroy(gameObject());
+    return;
+  }
+  currentGameLanguage = GameLanguage::English;
+  Instance = eng::Ref<LoadingOnces>(this);
+  eng::Log::SetPrintLevel(isLogEnabled ? eng::LogLevel::Info : eng::LogLevel::Error);
+  if (world()) world()->DontDestroyOnLoad(gameObject());
+}
+
+void LoadingOnces::Start() {
+  if (duplicate_) return;
+  requestedFrameRate = GameConfig::targetFrameRate;
+  if (auto& set = PlatformScreenHooks::Get().setTargetFrameRate) set(requestedFrameRate);
+  DealSystemLangugae();
+  if (Splash* s = Splash::instance.get()) s->StartLoading();
+}
+
+void LoadingOnces::OnDestroy() {
+  if (Instance.get() == this) Instance = {};
+}
+
+void LoadingOnces::OnApplicationPause(bool paused) {
+  if (duplicate_ || paused) return;
+  StartRoutine(WaitToChangeScreenOrientation(), "WaitToChangeScreenOrientation");
+}
+
+void LoadingOnces::DealSystemLangugae() {
+  const std::string name = SystemLanguageName();
+  LanguageChoice c = ChooseLanguage(name);
+  currentGameLanguage = c.language;
+  currentTableLanguage = c.tableLanguage;
+  eng::Log::Info(eng::Str("System language ", name, "; interface language ", currentTableLanguage, "."));
+}
+
+eng::Routine LoadingOnces::WaitToChangeScreenOrientation() {
+  PlatformScreenHooks& hooks = PlatformScreenHooks::Get();
+  if (hooks.setResolution) hooks.setResolution(eng::Screen::width(), eng::Screen::height(), true);
+  // Real time: the app may come back into a paused match (time scale 0).
+  co_await eng::WaitRealtime(0.5f);
+  ScreenOrientation o = hooks.orientation ? hooks.orientation()
+                        : eng::Screen::height() > eng::Screen::width() ? ScreenOrientation::Portrait
+                                                                        : ScreenOrientation::LandscapeLeft;
+  if (o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown)
+    if (hooks.setOrientation) hooks.setOrientation(ScreenOrientation::LandscapeLeft);
+}
+
+}  // namespace outbreak

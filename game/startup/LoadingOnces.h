@@ -1,0 +1,62 @@
+#pragma once
+// The start-up object: one per run, kept across every scene change. It holds
+// the run-wide flags the menu, the matches and the advertising share, sets the
+// frame rate, chooses the language and starts the splash loader.
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/match/MatchSession.h"
+#include "game/startup/Language.h"
+
+namespace outbreak {
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+// What the platform offers for the frame rate and the screen. The desktop has
+// no orientation to turn, so unset hooks do nothing there.
+struct PlatformScreenHooks {
+  std::function<void(int fps)> setTargetFrameRate;
+  std::function<void(int width, int height, bool fullScreen)> setResolution;
+  // Unset: portrait when the screen is taller than wide.
+  std::function<ScreenOrientation()> orientation;
+  std::function<void(ScreenOrientation)> setOrientation;
+  static PlatformScreenHooks& Get();
+};
+
+class LoadingOnces : public eng::Component {
+ public:
+  static eng::Ref<LoadingOnces> Instance;
+
+  GameLanguage currentGameLanguage = GameLanguage::English;
+  std::string currentTableLanguage = "English";  // the language given to the text tables
+  bool isLogEnabled = true;
+  bool isToNextLevel = false;
+  bool isShowAdsFromSettlement = false;
+  bool alreadyCalledAuthenticate = false;
+  // Hub fields (the menu reads and writes them).
+  bool isShowAppOpenAd = false;
+  int propTimesCount = 0;
+  bool isFirstAppShowHighRecommented = false;
+  // The match counters live in the process-wide session, so a match scene
+  // started without the first scene still counts; these are the same values.
+  int& playTimes = MatchSession::Instance().playTimes;
+  int& alreadyPlayTimes = MatchSession::Instance().alreadyPlayTimes;
+  bool& isRatedUsBad = MatchSession::Instance().isRatedUsBad;
+
+  // The last frame rate asked of the platform (0: none yet).
+  static int requestedFrameRate;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+
+  void DealSystemLangugae();
+  eng::Routine WaitToChangeScreenOrientation();
+
+ private:
+  bool duplicate_ = false;
+};
+
+}  // namespace outbreak

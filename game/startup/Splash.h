@@ -1,0 +1,26 @@
+#pragma once
+// The first scene's loader: brings up the menu scene "Start" behind the bar.
+// Its minimum time runs in real time, whatever the game speed.
+#include "game/startup/ProgressLoader.h"
+
+namespace outbreak {
+
+class Splash : public ProgressLoader {
+ public:
+  static eng::Ref<Splash> instance;
+  static constexpr const char* kMenuScene = "Start";
+
+  Splash() { _bannarShowTime = 10.f; }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  eng::Routine LoadScene() { return ProgressLoader::LoadScene(kMenuScene); }
+  // Runs LoadScene on this object.
+  void StartLoading();
+
+ protected:
+  bool usesRealtime() const override { return true; }
+};
+
+}  // namespace outbreak

@@ -1,0 +1,27 @@
+#include "game/startup/StartupComponents.h"
+
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "game/startup/LoadingGame.h"
+#include "game/startup/LoadingOnces.h"
+#include "game/startup/Splash.h"
+
+namespace outbreak {
+
+namespace {
+template <class T>
+void LoaderFields(eng::ComponentTypeBuilder<T>&& b) {
+  b.Field("bottomGrid", &T::bottomGrid)
+      .Field("_image_SliderContent", &T::_image_SliderContent)
+      .Field("_offSet", &T::_offSet)
+      .Field("_bannarShowTime", &T::_bannarShowTime);
+}
+}  // namespace
+
+void RegisterStartupComponents(eng::ComponentRegistry& r) {
+  r.Register<LoadingOnces>("LoadingOnces").Field("isLogEnabled", &LoadingOnces::isLogEnabled);
+  LoaderFields(r.Register<Splash>("Splash"));
+  LoaderFields(r.Register<LoadingGame>("LoadingGame"));
+}
+
+}  // namespace outbreak
