@@ -595,11 +595,11 @@ def gun_path(part):
     return "Kick/Gun/" + part
 
 
-def model_controller(name, spec, model, wb):
-    kind = spec["kind"]
+def model_controller(name, tuning, model, wb):
+    kind = tuning["kind"]
     has_left = model["left"] is not None
     fire_rate = wb["fireRate"]
-    reload_t = spec["reloadTime"]
+    reload_t = tuning["reloadTime"]
     ready_t = 0.6
     states = [state("Neutral", clip(2.4, bone(K, 2.4, pos=[(0, Z), (0.5, (0, 0.0025, 0)), (1, Z)],
                                               rot=[(0, Z), (0.5, (-0.25, 0, 0)), (1, Z)])), loop=True)]
@@ -838,24 +838,24 @@ def smoke(rate, size, lifetime):
             "shader": "Transparent", "color": "#B8B8B8"}
 
 
-def behaviour(rec, spec):
+def behaviour(rec, tuning):
     """The WeaponBehavior block: the record's figures and this weapon's tuning, then the record's
     "weaponBehavior" values over them."""
-    kind = spec["kind"]
+    kind = tuning["kind"]
     gun = kind in GUN_KINDS
     wb = {
         "damage": int(rec.get("power", 10)),
         "fireRate": rec.get("fireRate") or 1.0,
-        "range": spec["range"],
+        "range": tuning["range"],
         "bulletMask": BULLET_MASK,
         "ammo": int(rec.get("bulletNum", 0)),
         "maxAmmo": int(rec.get("bulletNum", 0)),
-        "reloadTime": spec["reloadTime"],
-        "shotSpread": spec["spread"],
+        "reloadTime": tuning["reloadTime"],
+        "shotSpread": tuning["spread"],
         "readySnd": "Sounds/Weapon_Ready",
         "noammoSnd": "Sounds/Empty_Click",
-        "fireSnd": "Sounds/" + spec["fire"],
-        "fireVol": spec.get("fireVol", 0.9),
+        "fireSnd": "Sounds/" + tuning["fire"],
+        "fireVol": tuning.get("fireVol", 0.9),
         "weaponMesh": "Sway/Model",
         "WeaponObjAnimatorComponent": ".",
         "muzzleFlash": "Sway/Muzzle",
@@ -868,17 +868,17 @@ def behaviour(rec, spec):
         "barrelSmokeParticles": "Sway/BarrelSmoke",
         "canZoom": False,
     }
-    if spec["reload"]:
-        wb["reloadSnd"] = "Sounds/" + spec["reload"]
-        wb["reloadLastSnd"] = "Sounds/" + spec.get("reloadLast", spec["reload"])
-    if "reloadLastTime" in spec:
-        wb["reloadLastTime"] = spec["reloadLastTime"]
-    up, side, roll = spec["kick"]
+    if tuning["reload"]:
+        wb["reloadSnd"] = "Sounds/" + tuning["reload"]
+        wb["reloadLastSnd"] = "Sounds/" + tuning.get("reloadLast", tuning["reload"])
+    if "reloadLastTime" in tuning:
+        wb["reloadLastTime"] = tuning["reloadLastTime"]
+    up, side, roll = tuning["kick"]
     if gun:
         wb.update({"kickUp": up, "kickSide": side, "kickRoll": roll, "offhandMeleeAttack": True,
                    "meleeSnd": "Sounds/Knife_Swing", "shellScale": [1, 1, 1]})
-        if spec["shell"] is not None:
-            wb.update({"spawnShell": True, "shellRBPoolIndex": spec["shell"], "shellEjectDelay": spec.get("shellDelay", 0)})
+        if tuning["shell"] is not None:
+            wb.update({"spawnShell": True, "shellRBPoolIndex": tuning["shell"], "shellEjectDelay": tuning.get("shellDelay", 0)})
         if kind in ("shotgun", "sniper", "launcher", "dmr"):
             wb["barrelSmokeShots"] = 1
         else:
@@ -910,7 +910,7 @@ def behaviour(rec, spec):
     wb["bulletsLeft"] = wb["bulletsPerClip"]
     if wb.get("canZoom"):
         # Zoomed, the scope picture covers the view: the model drops out of its lens.
-        wb.update({"zoomFOV": spec["zoomFOV"], "zoomXPosition": 0.0, "zoomYPosition": -0.14, "zoomZPosition": 0.0})
+        wb.update({"zoomFOV": tuning["zoomFOV"], "zoomXPosition": 0.0, "zoomYPosition": -0.14, "zoomZPosition": 0.0})
     return {"type": "WeaponBehavior", **wb}
 
 
@@ -943,13 +943,13 @@ def main():
     for rec in catalogue:
         name = rec["displayName"]
         fname = file_name(name)
-        spec = WEAPONS[name]
-        model = spec["model"]()
-        sway = spec["sway"]
-        wb = behaviour(rec, spec)
+        tuning = WEAPONS[name]
+        model = tuning["model"]()
+        sway = tuning["sway"]
+        wb = behaviour(rec, tuning)
 
         ctrl_path = f"{ANIM_PATH}/{fname}.json"
-        write(ANIM / f"{fname}.json", model_controller(name, spec, model, wb), written)
+        write(ANIM / f"{fname}.json", model_controller(name, tuning, model, wb), written)
 
         def model_doc(colours, title):
             return {"name": title, "components": [{"type": "Animator", "controller": ctrl_path}],
@@ -991,7 +991,7 @@ def main():
             "components": [
                 wb,
                 {"type": "ChangeHandSkins", "weaponName": name, "spawnPoint": "Sway"},
-                {"type": "Animator", "controller": f"{ANIM_PATH}/Hold{spec['hold']}.json"},
+                {"type": "Animator", "controller": f"{ANIM_PATH}/Hold{tuning['hold']}.json"},
             ],
             "children": [{"name": "Sway", "transform": {"position": r(sway)}, "children": sway_children}],
         }
