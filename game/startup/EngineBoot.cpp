@@ -17,6 +17,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CombatComponents.h"
+#include "game/core/Localization.h"
 #include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/data/WeaponManager.h"
@@ -81,6 +82,7 @@ void RegisterAllComponents() {
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
   RegisterUiFrameworkComponents(r);
+  RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);

@@ -23,6 +23,7 @@
 #include "game/startup/AutoPlayer.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
+#include "game/core/Localization.h"
 
 namespace outbreak {
 
@@ -99,6 +100,8 @@ int GameApp::Run() {
   if (options_.seed) eng::Random::InitState(*options_.seed);
   // --lang wins over the environment's locale.
   SetCommandLineLanguage(options_.lang);
+  // Matches started without the first scene still speak the player's language.
+  Localization::SetLanguage(ChooseLanguage(SystemLanguageName()).tableLanguage);
   bool persistent = OpenStore();
   report_.archiveBefore = Snapshot();
 

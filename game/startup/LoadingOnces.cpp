@@ -1,9 +1,12 @@
 #include "game/startup/LoadingOnces.h"
 
+#include "game/core/Localization.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
+#include "game/core/Localization.h"
 #include "game/data/GameConfig.h"
 #include "game/startup/Splash.h"
 
@@ -54,6 +57,7 @@ void LoadingOnces::DealSystemLangugae() {
   LanguageChoice c = ChooseLanguage(name);
   currentGameLanguage = c.language;
   currentTableLanguage = c.tableLanguage;
+  Localization::SetLanguage(currentTableLanguage);
   eng::Log::Info(eng::Str("System language ", name, "; interface language ", currentTableLanguage, "."));
 }
 
