@@ -117,6 +117,13 @@ bool Localization::Has(std::string_view term) {
   return s.current.find(term) != s.current.end() || s.english.find(term) != s.english.end();
 }
 
+bool Localization::Translated(std::string_view term) {
+  EnsureLoaded();
+  const State& s = S();
+  const Table& own = s.language == "English" ? s.english : s.current;
+  return own.find(term) != own.end();
+}
+
 std::string Localization::Get(std::string_view term) {
   EnsureLoaded();
   State& s = S();
@@ -149,6 +156,8 @@ void LocalizedText::Apply() {
 }
 
 void RegisterLocalizationComponents(eng::ComponentRegistry& registry) {
+  // Every module whose templates carry translated labels asks for it.
+  if (registry.Find("LocalizedText")) return;
   registry.Register<LocalizedText>("LocalizedText").Field("term", &LocalizedText::term);
 }
 

@@ -29,6 +29,8 @@ class Localization {
 
   static std::string Get(std::string_view term);
   static bool Has(std::string_view term);
+  // Whether the current language's own tables have the term (no fallback).
+  static bool Translated(std::string_view term);
 
   // Forgets every table (tests; a content root change).
   static void Reset();
@@ -48,6 +50,7 @@ class LocalizedText : public eng::Component {
   int appliedVersion_ = -1;
 };
 
+// Safe to call more than once.
 void RegisterLocalizationComponents(eng::ComponentRegistry& registry);
 
 }  // namespace outbreak

@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/touch/TouchControls.h"
+#include "game/core/Localization.h"
 #include "game/hud/ChangeControlMotion.h"
 #include "game/hud/ScopeOverlay.h"
 
@@ -39,6 +40,7 @@ std::shared_ptr<eng::Sprite> SpriteAt(const std::string& source) {
 }  // namespace
 
 void RegisterControlsComponents(eng::ComponentRegistry& r) {
+  RegisterLocalizationComponents(r);
   using C = ChangeControlMotion;
   r.Register<C>("ChangeControlMotion")
       .Field("rotatePad", &C::rotatePad)

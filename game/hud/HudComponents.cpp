@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/core/Localization.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
 #include "game/hud/SimpleHUD.h"
@@ -40,6 +41,7 @@ std::shared_ptr<eng::Sprite> LoadSprite(const std::string& source) {
 }  // namespace
 
 void RegisterHudComponents(eng::ComponentRegistry& r) {
+  RegisterLocalizationComponents(r);
   using H = SimpleHUD;
   r.Register<H>("SimpleHUD")
       .Field("team2Text", &H::team2Text)

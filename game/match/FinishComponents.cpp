@@ -4,6 +4,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/core/Localization.h"
 #include "game/match/UIFinishNormal.h"
 
 namespace outbreak {
@@ -29,6 +30,7 @@ void PanelFields(eng::ComponentTypeBuilder<T>& b) {
 }  // namespace
 
 void RegisterFinishComponents(eng::ComponentRegistry& r) {
+  RegisterLocalizationComponents(r);
   using C = UIFinishNormal;
   auto b = r.Register<C>("UIFinishNormal");
   PanelFields(b);

@@ -2,6 +2,7 @@
 
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Localization.h"
 #include "game/startup/LoadingGame.h"
 #include "game/startup/LoadingOnces.h"
 #include "game/startup/Splash.h"
@@ -19,6 +20,7 @@ void LoaderFields(eng::ComponentTypeBuilder<T>&& b) {
 }  // namespace
 
 void RegisterStartupComponents(eng::ComponentRegistry& r) {
+  RegisterLocalizationComponents(r);
   r.Register<LoadingOnces>("LoadingOnces").Field("isLogEnabled", &LoadingOnces::isLogEnabled);
   LoaderFields(r.Register<Splash>("Splash"));
   LoaderFields(r.Register<LoadingGame>("LoadingGame"));

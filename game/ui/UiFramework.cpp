@@ -1,5 +1,6 @@
 #include "game/ui/UiFramework.h"
 
+#include "game/core/Localization.h"
 #include "game/ui/UIAdaptation.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowPanel.h"
@@ -7,6 +8,7 @@
 namespace outbreak {
 
 void RegisterUiFrameworkComponents(eng::ComponentRegistry& r) {
+  RegisterLocalizationComponents(r);
   r.Register<UIMainController>("UIMainController")
       .Field("mainPlane", &UIMainController::mainPlane)
       .Field("_countDown", &UIMainController::_countDown);
