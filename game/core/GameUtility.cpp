@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/routine/Routine.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/ResourceManager.h"
+#include "game/ui/notices/Tips.h"
 
 namespace outbreak {
 
@@ -59,6 +63,25 @@ eng::Transform* GameUtility::FindDeepChild(eng::Transform* target_parent, std::s
   for (eng::Transform* c : target_parent->children())
     if (eng::Transform* found = FindDeepChild(c, childName)) return found;
   return nullptr;
+}
+
+eng::GameObject* GameUtility::CreateDoMoveTips(const std::string& content, float waittingTime) {
+  eng::World* world = eng::World::current();
+  if (!world) return nullptr;
+  eng::TemplatePtr tpl = ResourceManager::GetInstance()->GetTips();
+  if (!tpl) {
+    eng::Log::Error("GameUtility: no tip template \"UIInterface/Common/Tips\"; tip \"" + content + "\" not shown");
+    return nullptr;
+  }
+  eng::GameObject* tip = eng::Resources::Instantiate(*world, tpl);
+  Tips* tips = tip ? tip->GetComponent<Tips>() : nullptr;
+  if (!tips) {
+    eng::Log::Error("GameUtility: the tip template has no Tips component");
+    if (tip) world->DestroyImmediate(tip);
+    return nullptr;
+  }
+  tips->ShowTips(content, waittingTime);
+  return tip;
 }
 
 int64_t GameUtility::ConvertDateTimeToLong(const DateTime& time) {

@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers: delayed calls hosted by the one GameUtility component (it
-// publishes itself in `instance` when created), hierarchy search and day
-// arithmetic on the local calendar.
+// publishes itself in `instance` when created), hierarchy search, the
+// floating tip and day arithmetic on the local calendar.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +42,11 @@ class GameUtility : public eng::Component {
     eng::Transform* t = FindDeepChild(target_parent, childName);
     return t ? t->gameObject()->GetComponent<T>() : nullptr;
   }
+
+  // The floating tip: a new "UIInterface/Common/Tips" showing `content` for
+  // `waittingTime` seconds, in the current world. Needs no GameUtility
+  // object. Null (logged) when the template can't be had.
+  static eng::GameObject* CreateDoMoveTips(const std::string& content, float waittingTime);
 
   // Stores under "lastDay" the seconds between 1970-01-01 00:00 and `time`
   // (local calendar) as a float, so it is exact only to about two minutes;

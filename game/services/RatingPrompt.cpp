@@ -9,6 +9,10 @@ std::unique_ptr<RatingPrompt>& Installed() {
   static std::unique_ptr<RatingPrompt> p;
   return p;
 }
+bool& InstalledByCaller() {
+  static bool installed = false;
+  return installed;
+}
 }  // namespace
 
 RatingPrompt& RatingPrompt::Get() {
@@ -17,11 +21,22 @@ RatingPrompt& RatingPrompt::Get() {
   return *p;
 }
 
-void RatingPrompt::Install(std::unique_ptr<RatingPrompt> prompt) { Installed() = std::move(prompt); }
+void RatingPrompt::Install(std::unique_ptr<RatingPrompt> prompt) {
+  InstalledByCaller() = prompt != nullptr;
+  Installed() = std::move(prompt);
+}
+
+bool RatingPrompt::IsInstalled() { return InstalledByCaller(); }
 
 void LocalRatingPrompt::ShowRateUs() {
   ++shown_;
   eng::Log::Info("Rate us prompt shown.");
+}
+
+void LocalRatingPrompt::ShowRateUsForced() {
+  ++shown_;
+  ++forced_;
+  eng::Log::Info("Rate us prompt shown (asked by the player).");
 }
 
 }  // namespace outbreak
