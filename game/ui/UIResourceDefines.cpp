@@ -30,7 +30,8 @@ const std::map<UIType, std::string>& UIResourceDefines::windowPrefabPathDic() {
   static const std::map<UIType, std::string> dic = {
       {UIType::StartGame, "StartGame"},
       {UIType::GameMenu, "GameMenu"},
-      {UIType::Loading, "Loading"},
+      // Kept in its own folder beside the start-up content.
+      {UIType::Loading, "Loading/Loading"},
       {UIType::MapChoosePlane, "MapChoosePlane"},
       {UIType::ShopPlane, "ShopPlane"},
       {UIType::Setting, "Setting"},
