@@ -5,7 +5,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Canvas.h"
-#include "game/startup/StartPlaceholder.h"
 #include "tests/game/finish/finish_fixture.h"
 
 using namespace finishtest;
@@ -81,35 +80,6 @@ TEST_F(PanelLook, OutcomeSoundsPlayOnlyWithSoundOn) {
       EXPECT_EQ(clips, expected);
       TearDown();
     }
-  }
-}
-
-TEST(StartPlaceholder, StandsInForTheMenuUntilARealStartSceneExists) {
-  RegisterOnce();
-  Prefs::Install(KeyValueStore::OpenInMemory());
-  ArchiveData::GetInstance().SetPlayerMoney(4300);
-  ArchiveData::GetInstance().SetPlayerTickets(2);
-  {
-    World w;
-    SceneManager& scenes = SceneManager::Install(w);
-    EXPECT_TRUE(RegisterStartPlaceholderScene(scenes));
-    EXPECT_FALSE(RegisterStartPlaceholderScene(scenes)) << "registered once";
-    ASSERT_TRUE(scenes.LoadScene("Start"));
-    w.Step(1 / 60.f);
-    std::string all;
-    for (Text* t : w.FindObjectsOfType<Text>()) all += t->text + "\n";
-    EXPECT_NE(all.find("The main menu comes later."), std::string::npos) << all;
-    EXPECT_NE(all.find("Coins 4300"), std::string::npos) << all;
-    EXPECT_NE(all.find("Tickets 2"), std::string::npos) << all;
-  }
-  {
-    World w;
-    SceneManager& scenes = SceneManager::Install(w);
-    scenes.Register("Start", [](World& world) { world.CreateObject("RealMenu"); });
-    EXPECT_FALSE(RegisterStartPlaceholderScene(scenes));
-    ASSERT_TRUE(scenes.LoadScene("Start"));
-    w.Step(1 / 60.f);
-    EXPECT_NE(w.Find("RealMenu"), nullptr);
   }
 }
 

@@ -1,0 +1,333 @@
+#include "game/ui/hub/MapChoosePlane.h"
+
+#include <utility>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+#include "engine/random/Random.h"
+#include "engine/resources/Content.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Sprite.h"
+#include "game/core/AudioManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/GameUtility.h"
+#include "game/core/ResourceManager.h"
+#include "game/data/ArchiveData.h"
+#include "game/data/DateTime.h"
+#include "game/data/GameConfig.h"
+#include "game/data/GameConst.h"
+#include "game/data/WeaponManager.h"
+#include "game/services/RatingPrompt.h"
+#include "game/services/ads/GoogleMobileAdsDemoScript.h"
+#include "game/startup/LoadingOnces.h"
+#include "game/ui/EventTriggerListener.h"
+#include "game/ui/UIMainController.h"
+#include "game/ui/UIWindowManager.h"
+#include "game/ui/notices/ReceiveRewardPlane.h"
+
+namespace outbreak {
+
+namespace {
+
+// Parameters by value: they live in the coroutine frame.
+eng::Routine DelayTimeCoroutine(float time, std::function<void()> callBack) {
+  co_await eng::Wait(time);
+  if (callBack) callBack();
+}
+
+constexpr int kHeadSpritePixels = 128;
+
+}  // namespace
+
+HubHooks& HubHooks::Get() {
+  static HubHooks hooks;
+  return hooks;
+}
+
+MapChoosePlane* MapChoosePlane::Instance = nullptr;
+
+MapChoosePlane::~MapChoosePlane() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MapChoosePlane::Awake() {
+  UIBaseWindow::Awake();
+  // A match may have left the game slowed down or paused.
+  eng::Time::SetTimeScale(1.f);
+  Instance = this;
+  if (LoadingOnces* once = LoadingOnces::Instance.get()) loadingOnce = eng::Ref<LoadingOnces>(once);
+
+  using L = EventTriggerListener;
+  L::OnClickAddListener(_mapBtn.get(), [this] { OnClickMapBtn(); });
+  L::OnClickAddListener(_shopBtn.get(), [this] { OnClickShopBtn(); });
+  L::OnClickAddListener(_rankBtn.get(), [this] { OnClickRankBtn(); });
+  L::OnClickAddListener(_signBtn.get(), [this] { OnClickSignBtn(); });
+  L::OnClickAddListener(_settingBtn.get(), [this] { OnClickSettingBtn(); });
+  L::OnClickAddListener(_videoRewardBtn.get(), [this] { OnClickWatchVideoBtn(); });
+  L::OnClickAddListener(_rateBtn.get(), [this] { OpenRatingPanel(); });
+  L::OnClickAddListener(_luckDrawBtn.get(), [this] { OnClickLuckDrawBtn(); });
+  L::OnClickAddListener(_skinBtn.get(), [this] { OnClickSkinBtn(); });
+  L::OnClickAddListener(_selfInfoBtn.get(), [this] { OnClickSelfInfoBtn(); });
+  L::OnClickAddListener(_quitGameBtn.get(), [this] { OnClickQuitGameBtn(); });
+  L::OnClickAddListener(_dailyTaskBtn.get(), [this] { OnClickTaskBtn(); });
+}
+
+void MapChoosePlane::OnEnable() {
+  InitSelfInfo();
+  CheckTiShiPoint();
+  RegisterEvent();
+}
+
+void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
+
+void MapChoosePlane::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MapChoosePlane::RegisterEvent() {
+  if (_listening) return;
+  Events().AddEventListener(EventStringEnum::OnSelfInfoChanged, this, &MapChoosePlane::InitSelfInfo);
+  _listening = true;
+}
+
+void MapChoosePlane::UnRegisterEvent() {
+  if (!_listening) return;
+  Events().RemoveEventListener(EventStringEnum::OnSelfInfoChanged, this, &MapChoosePlane::InitSelfInfo);
+  _listening = false;
+}
+
+void MapChoosePlane::Start() {
+  SignIn();
+  DailyGrenadeTopUp();
+  PlayMusic();
+  ShowFirstPlayHint();
+  ShowAutoPlane();
+}
+
+void MapChoosePlane::Update() {
+  if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+  UIMainController* mc = UIMainController::instance;
+  if (!mc || mc->GetCurrentUIType() == UIType::Loading) return;
+  OnClickSettingBtn();
+}
+
+// ---- start ------------------------------------------------------------------------
+
+void MapChoosePlane::SignIn() {
+  LoadingOnces* once = loadingOnce.get();
+  HubHooks& hooks = HubHooks::Get();
+  if (!once || once->alreadyCalledAuthenticate || !hooks.authenticate) return;
+  if (hooks.isAuthenticated && hooks.isAuthenticated()) return;
+  if (!hooks.isPlayGamesSupported || !hooks.isPlayGamesSupported()) return;
+  hooks.authenticate();
+  once->alreadyCalledAuthenticate = true;
+  once->isShowAppOpenAd = false;
+}
+
+void MapChoosePlane::DailyGrenadeTopUp() {
+  const int today = DateTime::Now().DayOfYear();
+  ArchiveData& archive = ArchiveData::GetInstance();
+  if (today == eng::Prefs::GetInt(kGrenadeDayKey, 0) || archive.GetGrenadeNum() > 1) return;
+  archive.SetGrenadeNum(2);
+  eng::Prefs::SetInt(kGrenadeDayKey, today);
+}
+
+void MapChoosePlane::PlayMusic() {
+  if (AudioManager::instance) AudioManager::instance->PlayBackGroundMusic(MusicType::Music_MainInterface, true);
+}
+
+void MapChoosePlane::ShowFirstPlayHint() {
+  SetShown(turtoiFirstPlayObj, ArchiveData::GetInstance().GetFirstPlayGame() == 0);
+}
+
+void MapChoosePlane::ShowAutoPlane() {
+  DelayTimeCallback(kAutoPlaneDelay, [this] { AutoPlane(); });
+}
+
+void MapChoosePlane::DelayTimeCallback(float time, std::function<void()> callBack) {
+  StartRoutine(DelayTimeCoroutine(time, std::move(callBack)), "DelayTimeCallback");
+}
+
+void MapChoosePlane::AutoPlane() {
+  ArchiveData& archive = ArchiveData::GetInstance();
+  LoadingOnces* once = loadingOnce.get();
+  if (!eng::Prefs::HasKey(kDay1BonusKey)) OnClickSignBtn();
+  if (once && once->isFirstAppShowHighRecommented) once->isFirstAppShowHighRecommented = false;
+  if (once && once->isToNextLevel) {
+    once->isToNextLevel = false;
+    ShowMapChoosePlane();
+  }
+  if (once && once->isShowAdsFromSettlement && archive.GetHasTicketsSpin() == 0) {
+    WeaponManager* wm = WeaponManager::Instance;
+    if (wm && wm->weapons.size() > 3 && !wm->weapons[3].owned) OnClickLuckDrawBtn();
+  }
+  if (archive.GetPlayerTickets() > 0 && archive.GetFirstTimeTicketsSpin() == 0) {
+    archive.SetFirstTimeTicketsSpin();
+    OnClickLuckDrawBtn();
+  }
+  if (GameConst::GetInstance().currentNormalMapLevel == 2 && archive.GetPlayerMoney() > 9999 &&
+      archive.GetFirstUpdateWeapon() == 0)
+    OnClickShopBtn();
+  ShowProp();
+  if (once && once->isShowAdsFromSettlement) {
+    once->isShowAdsFromSettlement = false;
+    if (GoogleMobileAdsDemoScript* ads = GoogleMobileAdsDemoScript::Instance.get()) ads->ShowInterstitialAd();
+    if (once->isFirstAppShowHighRecommented) once->isFirstAppShowHighRecommented = false;
+  }
+}
+
+void MapChoosePlane::ShowProp() {
+  LoadingOnces* once = loadingOnce.get();
+  if (!once || !once->isShowAdsFromSettlement || once->alreadyPlayTimes % 2 == 0) return;
+  int& slot = once->propTimesCount;
+  // Each pass moves the counter on by one, so this ends within seven passes
+  // even from a damaged value.
+  while (slot <= kLastSlot) {
+    if (slot == kOfferSlot) {
+      GoogleMobileAdsDemoScript* ads = GoogleMobileAdsDemoScript::Instance.get();
+      if (ads && ads->IsRewardLoaded()) {
+        ShowFreeRewardPlane();
+        ++slot;
+        return;
+      }
+    }
+    ++slot;
+  }
+  slot = 0;
+}
+
+// ---- self info and hint dots ------------------------------------------------------
+
+void MapChoosePlane::InitSelfInfo() {
+  ArchiveData& archive = ArchiveData::GetInstance();
+  if (_selfNameTxt) _selfNameTxt->text = archive.GetSelfName();
+  if (!_selfHeadImg) return;
+  eng::ResourcePath head = ResourceManager::GetInstance()->GetHeadSprite(archive.GetSelfHeadSpriteIndex());
+  // Without the picture the scene's own placeholder portrait stays.
+  if (!head.found()) return;
+  _selfHeadImg->sprite = eng::Sprite::FromSvg(head.file, kHeadSpritePixels, kHeadSpritePixels);
+  _selfHeadImg->color = eng::Color::White();
+}
+
+bool MapChoosePlane::ShowSignInDot() {
+  return !eng::Prefs::HasKey(kDay1BonusKey) || eng::Prefs::GetString(kDay1BonusKey) == "false";
+}
+
+bool MapChoosePlane::ShowLuckDrawDot() {
+  return ArchiveData::GetInstance().GetLastFreeLuckDrawDay() != DateTime::Now().day;
+}
+
+bool MapChoosePlane::ShowWeaponUpdateDot() {
+  WeaponManager* wm = WeaponManager::Instance;
+  if (!wm) return false;
+  const int money = ArchiveData::GetInstance().GetPlayerMoney();
+  for (const WeaponItem& w : wm->weapons)
+    if (w.owned && w.stars <= 3 && w.shopType <= 1 && money >= w.RealUpdateCost()) return true;
+  return false;
+}
+
+void MapChoosePlane::SetShown(const eng::Ref<eng::GameObject>& dot, bool shown) {
+  if (dot) dot->SetActive(shown);
+}
+
+void MapChoosePlane::CheckTiShiPoint() {
+  SetShown(_tiShiSignIn, ShowSignInDot());
+  SetShown(_tiShiRoTate, ShowLuckDrawDot());
+  SetShown(_tiShiWeaponUpdate, ShowWeaponUpdateDot());
+  const auto& task = HubHooks::Get().isTaskHighLight;
+  SetShown(_tiShiTask, task && task());
+}
+
+// ---- buttons ------------------------------------------------------------------------
+
+bool MapChoosePlane::HasWindowManager() const { return UIMainController::instance != nullptr; }
+
+void MapChoosePlane::Push(UIType type) {
+  if (UIMainController* mc = UIMainController::instance) mc->Push(type);
+}
+
+void MapChoosePlane::OnClickMapBtn() { ShowMapChoosePlane(); }
+void MapChoosePlane::ShowMapChoosePlane() { Push(UIType::MapChoosePlane); }
+void MapChoosePlane::OnClickShopBtn() { Push(UIType::ShopPlane); }
+void MapChoosePlane::OnClickSignBtn() { Push(UIType::SignPlane); }
+void MapChoosePlane::OnClickSettingBtn() { Push(UIType::Setting); }
+void MapChoosePlane::OnClickLuckDrawBtn() { Push(UIType::LuckDrawPlane); }
+void MapChoosePlane::OnClickSkinBtn() { Push(UIType::CharacterPlane); }
+void MapChoosePlane::OnClickQuitGameBtn() { Push(UIType::GameQuitPlane); }
+void MapChoosePlane::OnClickTaskBtn() { Push(UIType::DailyTaskPlane); }
+
+void MapChoosePlane::OnClickRankBtn() {
+  UIMainController* mc = UIMainController::instance;
+  if (!mc) return;
+  mc->Push(UIType::LeaderBoard);
+  // Only a window that really opened is told which board to show.
+  if (mc->GetCurrentUIType() != UIType::LeaderBoard) return;
+  if (UIBaseWindow* w = UIWindowManager::GetInstance()->GetWindow(UIType::LeaderBoard, world()))
+    if (const auto& hook = HubHooks::Get().leaderBoardShowHeadShot) hook(*w);
+}
+
+void MapChoosePlane::OnClickSelfInfoBtn() {
+  UIMainController* mc = UIMainController::instance;
+  if (!mc) return;
+  mc->Push(UIType::SelfProfile);
+  if (mc->GetCurrentUIType() != UIType::SelfProfile) return;
+  if (UIBaseWindow* w = UIWindowManager::GetInstance()->GetWindow(UIType::SelfProfile, world()))
+    if (const auto& hook = HubHooks::Get().selfProfileOnPlaneEnable) hook(*w);
+}
+
+void MapChoosePlane::OpenRatingPanel() {
+  if (!HasWindowManager()) return;
+  if (AudioManager::instance) AudioManager::instance->PlayEffect(SoundType::Sound_Button);
+  RatingPrompt::Get().ShowRateUs(true);
+}
+
+void MapChoosePlane::ShowFreeRewardPlane() {
+  if (UIMainController* mc = UIMainController::instance) mc->HttpPush(UIType::FreeRewardPlane);
+}
+
+void MapChoosePlane::OnClickWatchVideoBtn() {
+  if (!HasWindowManager()) return;
+  GoogleMobileAdsDemoScript* ads = GoogleMobileAdsDemoScript::Instance.get();
+  if (!ads || !ads->IsRewardLoaded()) {
+    LoadingOnces* once = LoadingOnces::Instance.get();
+    ShowTips(NoFillTip(once ? once->currentGameLanguage : GameLanguage::English));
+    return;
+  }
+  // The reward does not need the hub: a video watched to its end pays even
+  // when the menu has gone meanwhile.
+  ads->ShowRewardAd([](bool completed) { OnWatchVideoFinished(completed); });
+}
+
+int MapChoosePlane::OnWatchVideoFinished(bool completed) {
+  if (!completed) return 0;
+  const int n = eng::Random::Range(1000, GameConfig::watchVideoRewardNum);
+  ArchiveData::GetInstance().UseMoney(-n);
+  if (UIMainController* mc = UIMainController::instance) {
+    mc->HttpPush(UIType::RecieveRewardPlane);
+    if (ReceiveRewardPlane::Instance) ReceiveRewardPlane::Instance->ShowRecievedPlane(SignInGiftType::Coin, n, "", "", nullptr);
+  }
+  return n;
+}
+
+std::string MapChoosePlane::NoFillTip(GameLanguage language) {
+  switch (language) {
+    case GameLanguage::ChineseSimplified:
+      return "广告无填充";
+    case GameLanguage::ChineseTraditional:
+      return "廣告無填充";
+    case GameLanguage::Japanese:
+      return "広告なし";
+    case GameLanguage::Portuguese:
+      return "Anúncios sem preenchimento";
+    default:
+      return "Ads No Fill";
+  }
+}
+
+void MapChoosePlane::ShowTips(const std::string& str) {
+  GameUtility::CreateDoMoveTips(str, kTipSeconds);
+}
+
+}  // namespace outbreak
