@@ -1,5 +1,6 @@
 #include "game/startup/CommandLine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,24 @@ bool ParseFloat(const std::string& s, float& out) {
   return true;
 }
 
+// "Button_Map,Button_Play": object names of letters, digits and '_'.
+bool ParseNames(const std::string& v, std::vector<std::string>& out) {
+  out.clear();
+  std::string cur;
+  for (size_t i = 0; i <= v.size(); ++i) {
+    if (i == v.size() || v[i] == ',') {
+      if (cur.empty()) return false;
+      out.push_back(cur);
+      cur.clear();
+    } else if (std::isalnum(static_cast<unsigned char>(v[i])) || v[i] == '_') {
+      cur += v[i];
+    } else {
+      return false;
+    }
+  }
+  return !out.empty();
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -47,6 +66,7 @@ std::string UsageText() {
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
+         "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
          "  --help              this text\n";
 }
 
@@ -67,6 +87,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--level", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 100000) return false; o.level = static_cast<int>(n); return true; }},
       {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
+      {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

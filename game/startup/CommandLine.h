@@ -21,6 +21,8 @@ struct LaunchOptions {
   int level = -1;            // zombie level to play when starting a match scene directly
   bool autoplay = false;
   std::string lang;
+  // Controls to press by name, in order, each once it is shown (--press).
+  std::vector<std::string> press;
   bool help = false;
 };
 

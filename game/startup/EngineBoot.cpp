@@ -31,9 +31,11 @@
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/ui/UiFramework.h"
+#include "game/ui/hub/HubComponents.h"
+#include "game/ui/levels/LevelSelectComponents.h"
+#include "game/ui/notices/NoticeComponents.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Sandbox.h"
-#include "game/startup/StartPlaceholder.h"
 #include "game/startup/StartupComponents.h"
 #include "game/startup/SceneSettings.h"
 
@@ -82,6 +84,9 @@ void RegisterAllComponents() {
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
   RegisterUiFrameworkComponents(r);
+  RegisterHubComponents(r);
+  RegisterLevelSelectComponents(r);
+  RegisterNoticeComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
@@ -124,8 +129,6 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   out.scenes = &eng::SceneManager::Install(world);
   out.scenes->RegisterAllFromContent();
   RegisterSandboxScene(*out.scenes);
-  // Until the menu is built, "Start" says so on screen.
-  RegisterStartPlaceholderScene(*out.scenes);
   // The advertising service outlives every scene; rewarded videos go through it.
   InstallAdvertising(world);
   return true;

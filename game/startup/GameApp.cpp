@@ -21,6 +21,8 @@
 #include "game/combat/WeaponBehavior.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/startup/AutoPlayer.h"
+#include "game/startup/FrontEndPilot.h"
+#include "game/startup/NamedControls.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
 #include "game/core/Localization.h"
@@ -48,6 +50,9 @@ ArchiveSnapshot Snapshot() {
 
 // Half an hour of play at 60 frames a second.
 constexpr long kMatchFrameBound = 30L * 60 * 60;
+// Ten seconds of menus.
+constexpr long kMenuFrameBound = 10L * 60;
+constexpr const char* kFirstScene = "Launch";
 
 bool GameApp::MatchOver() const {
   GameControllerNormalMode* c = GameControllerNormalMode::instance.get();
@@ -150,31 +155,38 @@ int GameApp::RunWorld(eng::Window* window) {
   std::string scene = options_.scene;
   int level = options_.level;
   bool isMatch = false;
-  // Until the menu exists, a windowed start plays the first map at the level
-  // the player has reached there.
-  if (scene.empty() && !headless) {
-    scene = "ZombieNormal1";
-    if (level < 0)
-      level = std::min(ArchiveData::GetInstance().GetMapLevel("NormalMap0"), GameConfig::eachMapLevelCount - 1);
+  // Without a named scene the game starts as a player's would: the first scene,
+  // its splash, then the menu.
+  const bool fromStart = scene.empty();
+  if (fromStart) scene = kFirstScene;
+  if (!services.scenes->IsRegistered(scene)) {
+    std::string names;
+    for (const auto& n : services.scenes->sceneNames()) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "outbreak: unknown scene '%s' (scenes: %s)\n", scene.c_str(), names.c_str());
+    return 2;
   }
-  if (!scene.empty()) {
-    if (!services.scenes->IsRegistered(scene)) {
-      std::string names;
-      for (const auto& n : services.scenes->sceneNames()) names += (names.empty() ? "" : ", ") + n;
-      std::fprintf(stderr, "outbreak: unknown scene '%s' (scenes: %s)\n", scene.c_str(), names.c_str());
-      return 2;
-    }
-    isMatch = SelectMatchForScene(scene, level);
-    services.scenes->LoadScene(scene);
-  }
+  if (!fromStart) isMatch = SelectMatchForScene(scene, level);
+  services.scenes->LoadScene(scene);
+  // The automatic player plays the menu loop too when it starts from the first scene.
+  std::unique_ptr<FrontEndPilot> pilot;
+  if (fromStart && options_.autoplay) pilot = std::make_unique<FrontEndPilot>();
 
   long frames = options_.frames;
-  // A headless match runs to its end; the bound only stops a level nobody can finish.
-  if (frames < 0 && (headless || !options_.screenshotFile.empty()))
-    frames = scene.empty() ? 1 : (headless && isMatch ? kMatchFrameBound : 600);
+  // A headless match runs to its end, and so does the automatic menu loop; the
+  // bound only stops a run nobody can finish. A headless start without either
+  // shows the splash and the menu for ten seconds.
+  if (frames < 0 && (headless || !options_.screenshotFile.empty())) {
+    if (pilot) frames = kMatchFrameBound + kMenuFrameBound;
+    else if (headless && isMatch) frames = kMatchFrameBound;
+    else frames = kMenuFrameBound;
+  }
   const float fixedDt = options_.fixedDt > 0 ? options_.fixedDt : (headless ? 1.f / 60.f : 0.f);
   auto last = std::chrono::steady_clock::now();
   eng::Ref<AutoPlayer> autoPlayer;
+  // --press: each control once it is shown, a second after the last press.
+  ControlPresser presser;
+  size_t nextPress = 0;
+  double lastPress = 0;
   for (long i = 0; frames < 0 || i < frames; ++i) {
     float dt = fixedDt;
     if (dt <= 0) {
@@ -184,14 +196,40 @@ int GameApp::RunWorld(eng::Window* window) {
       if (i == 0) dt = 1.f / 60.f;
     }
     world.Step(dt);
+    presser.Step();
+    if (nextPress < options_.press.size() && world.clock().unscaledTime - lastPress >= 1.0 &&
+        presser.Press(world, options_.press[nextPress])) {
+      eng::Log::Info("Pressed " + options_.press[nextPress]);
+      ++nextPress;
+      lastPress = world.clock().unscaledTime;
+    }
     // The automatic player takes the controls as soon as a scene has a player.
     if (options_.autoplay && !autoPlayer.get())
       if (AutoPlayer* a = AutoPlayer::AttachToPlayer(world)) autoPlayer = eng::Ref<AutoPlayer>(a);
     if (world.quitRequested() || (window && window->quitRequested())) break;
+    if (pilot) {
+      // The match is recorded while its results show; the loop goes on in the menu.
+      if (MatchOver()) NoteMatch(services.scenes->activeSceneName());
+      pilot->Step(world);
+      if (pilot->finished()) break;
+      continue;
+    }
     // A headless match ends once its outcome is settled and the end sequence has run.
     if (headless && MatchOver()) break;
   }
   NoteMatch(services.scenes->activeSceneName());
+  if (pilot) {
+    FrontEndSummary f;
+    f.outcome = pilot->phase() == FrontEndPilot::Phase::Done ? "done" : "failed";
+    f.why = pilot->finished() ? pilot->why() : std::string("the run ended in the ") +
+                                                    FrontEndPilot::PhaseName(pilot->phase());
+    f.coinsBefore = pilot->coinsBefore();
+    f.coinsShown = pilot->coinsShown();
+    f.levelSelected = pilot->levelSelected();
+    f.pressed = pilot->pressed();
+    report_.frontEnd = f;
+    if (f.outcome != "done") eng::Log::Error("Automatic player: the menu loop did not finish: " + f.why);
+  }
 
   if (!options_.screenshotFile.empty() && !services.render->SaveScreenshot(options_.screenshotFile)) {
     eng::Log::Error("Couldn't save the screenshot to '" + options_.screenshotFile + "'");

@@ -1,13 +1,12 @@
 #include "game/startup/LoadingOnces.h"
 
-#include "game/core/Localization.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "game/core/Localization.h"
 #include "game/data/GameConfig.h"
+#include "game/match/FinishHooks.h"
 #include "game/startup/Splash.h"
 
 namespace outbreak {
@@ -33,6 +32,13 @@ void LoadingOnces::Awake() {
   Instance = eng::Ref<LoadingOnces>(this);
   eng::Log::SetPrintLevel(isLogEnabled ? eng::LogLevel::Info : eng::LogLevel::Error);
   if (world()) world()->DontDestroyOnLoad(gameObject());
+  // The results panels set the menu's arrival flags through these.
+  FinishHooks::setToNextLevel = [] {
+    if (LoadingOnces* o = Instance.get()) o->isToNextLevel = true;
+  };
+  FinishHooks::setShowAdsFromSettlement = [] {
+    if (LoadingOnces* o = Instance.get()) o->isShowAdsFromSettlement = true;
+  };
 }
 
 void LoadingOnces::Start() {
@@ -44,7 +50,10 @@ void LoadingOnces::Start() {
 }
 
 void LoadingOnces::OnDestroy() {
-  if (Instance.get() == this) Instance = {};
+  if (Instance.get() != this) return;
+  Instance = {};
+  FinishHooks::setToNextLevel = nullptr;
+  FinishHooks::setShowAdsFromSettlement = nullptr;
 }
 
 void LoadingOnces::OnApplicationPause(bool paused) {

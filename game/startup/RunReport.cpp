@@ -30,6 +30,14 @@ std::string RunReport::ToJson() const {
          ", \"spawned\": " + std::to_string(match->spawned) + ", \"ammo_spent\": " + std::to_string(match->ammoSpent) +
          "}";
   }
+  if (frontEnd) {
+    o += ", \"front_end\": {\"outcome\": " + Quote(frontEnd->outcome) + ", \"why\": " + Quote(frontEnd->why) +
+         ", \"coins_before\": " + std::to_string(frontEnd->coinsBefore) +
+         ", \"coins_shown\": " + std::to_string(frontEnd->coinsShown) +
+         ", \"level_selected\": " + Quote(frontEnd->levelSelected) + ", \"pressed\": [";
+    for (size_t i = 0; i < frontEnd->pressed.size(); ++i) o += (i ? ", " : "") + Quote(frontEnd->pressed[i]);
+    o += "]}";
+  }
   return o + "}\n";
 }
 

@@ -20,6 +20,16 @@ struct MatchSummary {
   int ammoSpent = 0;  // rounds the player's weapons used
 };
 
+// The menu loop the automatic player plays when no scene is named.
+struct FrontEndSummary {
+  std::string outcome;        // "done" or "failed"
+  std::string why;            // what went wrong, when it failed
+  int coinsBefore = 0;        // the balance when the level was started
+  int coinsShown = -1;        // what the hub's counters read at the end
+  std::string levelSelected;  // the level selection's choice after the match ("1-2")
+  std::vector<std::string> pressed;  // the controls pressed, in order
+};
+
 struct RunReport {
   long frames = 0;
   double simulatedSeconds = 0;
@@ -28,6 +38,7 @@ struct RunReport {
   ArchiveSnapshot archiveBefore;
   ArchiveSnapshot archiveAfter;
   std::optional<MatchSummary> match;
+  std::optional<FrontEndSummary> frontEnd;
 
   std::string ToJson() const;
   // Writes the report; false (with a log line) when the file can't be written.

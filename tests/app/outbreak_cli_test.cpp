@@ -9,6 +9,7 @@
 #include <string>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "engine/render/Png.h"
 #include "engine/resources/Json.h"
@@ -117,6 +118,32 @@ TEST_F(OutbreakRun, AutoplayWinsTheFirstLevelAndThePaymentShowsInTheReport) {
   EXPECT_EQ((*j)["archive_before"]["coins"].asInt(), 0);
   EXPECT_EQ((*j)["archive_after"]["coins"].asInt(), 100 * 4 + 300 * m["headshots"].asInt() + 2000);
   EXPECT_EQ((*j)["errors"].asInt(), 0) << r.out;
+  EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
+}
+
+// No scene named: from the first scene through the menu, a level and back,
+// the automatic player pressing the on-screen controls a player would.
+TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
+  fs::path report = dir / "report.json";
+  Result r = RunOutbreak("--headless --autoplay --seed 7 --data-dir " + (dir / "data").string() + " --report " +
+                         report.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = eng::Json::Parse(Slurp(report));
+  ASSERT_TRUE(j) << Slurp(report);
+  std::vector<std::string> scenes;
+  for (const eng::Json& s : (*j)["scenes"].items()) scenes.push_back(s.asString());
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Launch", "Start", "ZombieNormal1", "Start"})) << j->Dump();
+  const eng::Json& f = (*j)["front_end"];
+  EXPECT_EQ(f["outcome"].asString(), "done") << j->Dump();
+  EXPECT_EQ(f["level_selected"].asString(), "1-2");
+  const int after = (*j)["archive_after"]["coins"].asInt();
+  EXPECT_EQ(f["coins_before"].asInt(), 0);
+  EXPECT_EQ(f["coins_shown"].asInt(), after);
+  EXPECT_GE(after, 2000 + 100 * (*j)["match"]["kills"].asInt());
+  EXPECT_EQ((*j)["match"]["state"].asString(), "SUCCESS");
+  std::vector<std::string> pressed;
+  for (const eng::Json& s : f["pressed"].items()) pressed.push_back(s.asString());
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Button_Map", "Button_Play", "Button_Next"}));
   EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
 }
 

@@ -7,7 +7,7 @@ using namespace outbreak;
 TEST(CommandLine, ReadsEveryFlag) {
   auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--fixed-dt", "0.02",
                              "--frames", "10", "--report", "r.json", "--width", "1024", "--height", "768",
-                             "--scene", "ZombieNormal1", "--level", "3", "--autoplay"});
+                             "--scene", "ZombieNormal1", "--level", "3", "--autoplay", "--press", "Button_Map,Button_Team,TeamMap_3"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -21,12 +21,14 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(o.scene, "ZombieNormal1");
   EXPECT_EQ(o.level, 3);
   EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.press, (std::vector<std::string>{"Button_Map", "Button_Team", "TeamMap_3"}));
 }
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "-3"},
       {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--width", "5"}, {"--data-dir", ""}, {"headless"},
+      {"--press", "Button_Map,,Button_Play"}, {"--press", "../x"}, {"--press", ","},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }

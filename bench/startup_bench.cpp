@@ -1,0 +1,104 @@
+// Start-up as a player meets it: from nothing to the hub taking touches, and
+// the first opening of a menu window. Every engine service the game boots
+// runs (null renderer and audio). The splash's authored minimum is simulated
+// time here, so the wall time measured is the work alone; a player waits that
+// plus the splash.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/random/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/startup/EngineBoot.h"
+#include "game/startup/NamedControls.h"
+#include "game/ui/UIMainController.h"
+
+namespace {
+
+using namespace outbreak;
+
+constexpr float kDt = 1.f / 60.f;
+
+void Prepare() {
+  eng::Log::SetPrintLevel(eng::LogLevel::Warning);
+  eng::Screen::SetSize(1280, 720);
+  eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
+  eng::Random::InitState(5);
+  RegisterAllComponents();
+}
+
+// Boots a world on the first scene and runs it until the hub's level button
+// can be pressed. Returns the simulated seconds it took (< 0: never).
+double BootToHub(std::unique_ptr<eng::World>& world, EngineServices& services) {
+  world = std::make_unique<eng::World>();
+  std::string error;
+  if (!InstallServices(*world, nullptr, services, &error, "")) return -1;
+  if (!services.scenes->LoadScene("Launch")) return -1;
+  for (int i = 0; i < 60 * 20; ++i) {
+    world->Step(kDt);
+    if (world->activeSceneName() == "Start" && FindShownButton(*world, "Button_Map"))
+      return world->clock().unscaledTime;
+  }
+  return -1;
+}
+
+// Cold: the template cache is emptied before each start, so every file is
+// read and checked again (the operating system's file cache stays warm).
+void BM_ColdStartToInteractiveHub(benchmark::State& state) {
+  Prepare();
+  double simulated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::Resources::ClearCache();
+    std::unique_ptr<eng::World> world;
+    EngineServices services;
+    state.ResumeTiming();
+    simulated = BootToHub(world, services);
+    state.PauseTiming();
+    if (simulated < 0) {
+      state.SkipWithError("the hub never came up");
+      break;
+    }
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["splash_simulated_s"] = simulated;
+}
+BENCHMARK(BM_ColdStartToInteractiveHub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The first opening of the level selection in a fresh menu scene: the window
+// is made from its template (read cold) and shown, and one frame drawn.
+void BM_FirstOpenOfLevelSelection(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<eng::World> world;
+    EngineServices services;
+    if (BootToHub(world, services) < 0 || !UIMainController::instance) {
+      state.SkipWithError("the hub never came up");
+      break;
+    }
+    for (int i = 0; i < 90; ++i) world->Step(kDt);  // the hub's own sequence settles
+    eng::Resources::ClearCache();
+    state.ResumeTiming();
+    UIMainController::instance->Push(UIType::MapChoosePlane);
+    world->Step(kDt);
+    state.PauseTiming();
+    if (!FindShownButton(*world, "Button_Play")) {
+      state.SkipWithError("the level selection did not open");
+      break;
+    }
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstOpenOfLevelSelection)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace

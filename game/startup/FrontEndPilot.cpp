@@ -1,0 +1,154 @@
+#include "game/startup/FrontEndPilot.h"
+
+#include <cstdlib>
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Text.h"
+#include "game/data/ArchiveData.h"
+#include "game/data/GameConst.h"
+#include "game/startup/LoadingScenesManager.h"
+
+namespace outbreak {
+
+namespace {
+
+// Seconds a person takes to look at a screen before touching it; also long
+// enough for a window's opening animation and the hub's own sequence.
+constexpr double kLook = 1.0;
+// Seconds to look at the results (the coin count starts after 5).
+constexpr double kResultsLook = 6.5;
+// Seconds between tries when a press does not take.
+constexpr double kRetry = 1.5;
+// Seconds after the play button within which the match scene has come.
+constexpr double kPlayTakes = 8.0;
+// A phase that takes longer than this has gone wrong.
+constexpr double kGiveUpMenu = 60.0;
+
+}  // namespace
+
+const char* FrontEndPilot::PhaseName(Phase p) {
+  switch (p) {
+    case Phase::WaitHub: return "hub";
+    case Phase::WaitLevels: return "level selection";
+    case Phase::WaitResults: return "match";
+    case Phase::WaitReturn: return "return to the hub";
+    case Phase::Done: return "done";
+    case Phase::Failed: return "failed";
+  }
+  return "?";
+}
+
+void FrontEndPilot::Enter(Phase p, const eng::World& world) {
+  phase_ = p;
+  phaseStart_ = world.clock().unscaledTime;
+  eng::Log::Info(eng::Str("Automatic player: ", PhaseName(p)));
+}
+
+bool FrontEndPilot::PressOnce(eng::World& world, const char* name) {
+  const double now = world.clock().unscaledTime;
+  if (presser_.busy() || now - lastPress_ < kRetry) return false;
+  if (!presser_.Press(world, name)) return false;
+  lastPress_ = now;
+  pressed_.emplace_back(name);
+  return true;
+}
+
+bool FrontEndPilot::CountersShow(const eng::World& world, int coins) {
+  int shown = 0;
+  for (eng::Text* t : world.FindObjectsOfType<eng::Text>()) {
+    if (t->gameObject()->name != "Text_Num" || !t->isActiveAndEnabled()) continue;
+    if (t->text != std::to_string(coins)) return false;
+    ++shown;
+  }
+  return shown > 0;
+}
+
+void FrontEndPilot::Step(eng::World& world) {
+  presser_.Step();
+  if (finished()) return;
+  const std::string& scene = world.activeSceneName();
+  if (scene != lastScene_) {
+    lastScene_ = scene;
+    if (scene == LoadingScenesManager::s_StartScene) ++startScenes_;
+    phaseStart_ = world.clock().unscaledTime;
+  }
+  const double inPhase = world.clock().unscaledTime - phaseStart_;
+  const bool inMenu = scene == LoadingScenesManager::s_StartScene;
+  // The rating prompt can come up over any screen; a player waves it away.
+  if (FindShownButton(world, "Button_Later")) {
+    PressOnce(world, "Button_Later");
+    return;
+  }
+
+  switch (phase_) {
+    case Phase::WaitHub:
+      if (!inMenu || inPhase < kLook) break;
+      if (FindShownButton(world, "Button_Play")) {
+        Enter(Phase::WaitLevels, world);
+        break;
+      }
+      // Something the hub opened on its own covers it: close that first.
+      if (!FindShownButton(world, "Button_Map")) {
+        PressOnce(world, "Button_Close");
+      } else {
+        PressOnce(world, "Button_Map");
+      }
+      if (inPhase > kGiveUpMenu) {
+        why_ = "the hub's level button never took";
+        Enter(Phase::Failed, world);
+      }
+      break;
+    case Phase::WaitLevels:
+      if (inPhase < kLook) break;
+      coinsBefore_ = ArchiveData::GetInstance().GetPlayerMoney();
+      if (PressOnce(world, "Button_Play")) Enter(Phase::WaitResults, world);
+      if (inPhase > kGiveUpMenu) {
+        why_ = "the level selection's play button never took";
+        Enter(Phase::Failed, world);
+      }
+      break;
+    case Phase::WaitResults: {
+      if (inMenu) {
+        // Still in the menu long after the press: it did not take.
+        if (inPhase > kPlayTakes && FindShownButton(world, "Button_Play")) Enter(Phase::WaitLevels, world);
+        break;
+      }
+      const double now = world.clock().unscaledTime;
+      if (FindShownButton(world, "Button_Next")) {
+        if (resultsSince_ < 0) resultsSince_ = now;
+        if (now - resultsSince_ >= kResultsLook && PressOnce(world, "Button_Next")) Enter(Phase::WaitReturn, world);
+      } else if (FindShownButton(world, "Button_Retry")) {
+        if (resultsSince_ < 0) resultsSince_ = now;
+        // Lost: go home and say so; the loop did not reach the next level.
+        if (now - resultsSince_ >= kLook && PressOnce(world, "Button_Home")) {
+          why_ = "the level was lost";
+          Enter(Phase::Failed, world);
+        }
+      }
+      break;
+    }
+    case Phase::WaitReturn: {
+      if (!inMenu || startScenes_ < 2) break;
+      const int coins = ArchiveData::GetInstance().GetPlayerMoney();
+      const bool levelsOpen = FindShownButton(world, "Button_Play") != nullptr;
+      if (levelsOpen && CountersShow(world, coins)) {
+        coinsShown_ = coins;
+        const GameConst& gc = GameConst::GetInstance();
+        int map = 1;
+        if (gc.currentMapName.rfind("NormalMap", 0) == 0) map = std::atoi(gc.currentMapName.c_str() + 9) + 1;
+        levelSelected_ = std::to_string(map) + "-" + std::to_string(gc.currentNormalMapLevel + 1);
+        Enter(Phase::Done, world);
+      } else if (inPhase > kGiveUpMenu) {
+        why_ = levelsOpen ? "the coin counter never reached the balance" : "the level selection did not open";
+        Enter(Phase::Failed, world);
+      }
+      break;
+    }
+    case Phase::Done:
+    case Phase::Failed:
+      break;
+  }
+}
+
+}  // namespace outbreak

@@ -1,0 +1,56 @@
+#pragma once
+// The automatic player's hands in the menus (--autoplay without --scene): it
+// plays the whole loop a new player would, pressing only the named controls a
+// person sees — the hub's "Button_Map", the level selection's "Button_Play",
+// the results' "Button_Next" — while AutoPlayer fights the match. The loop is
+// over once the player is back in the hub with the level selection open on
+// the next level and the coin counters show the new balance.
+#include <string>
+#include <vector>
+
+#include "game/startup/NamedControls.h"
+
+namespace eng {
+class World;
+}
+
+namespace outbreak {
+
+class FrontEndPilot {
+ public:
+  enum class Phase { WaitHub, WaitLevels, WaitResults, WaitReturn, Done, Failed };
+
+  // Call after every frame.
+  void Step(eng::World& world);
+
+  Phase phase() const { return phase_; }
+  bool finished() const { return phase_ == Phase::Done || phase_ == Phase::Failed; }
+  const std::vector<std::string>& pressed() const { return pressed_; }
+  int coinsBefore() const { return coinsBefore_; }
+  int coinsShown() const { return coinsShown_; }
+  // The level the selection shows after the match ("1-2"); "" before.
+  const std::string& levelSelected() const { return levelSelected_; }
+  const std::string& why() const { return why_; }
+  static const char* PhaseName(Phase p);
+
+ private:
+  bool PressOnce(eng::World& world, const char* name);
+  void Enter(Phase p, const eng::World& world);
+  // Every shown coin figure ("Text_Num") reads `coins`, and there is one.
+  static bool CountersShow(const eng::World& world, int coins);
+
+  Phase phase_ = Phase::WaitHub;
+  ControlPresser presser_;
+  std::vector<std::string> pressed_;
+  double phaseStart_ = 0;
+  double lastPress_ = -1e9;
+  double resultsSince_ = -1;
+  int startScenes_ = 0;
+  std::string lastScene_;
+  int coinsBefore_ = 0;
+  int coinsShown_ = -1;
+  std::string levelSelected_;
+  std::string why_;
+};
+
+}  // namespace outbreak

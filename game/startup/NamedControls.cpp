@@ -1,0 +1,68 @@
+#include "game/startup/NamedControls.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace outbreak {
+
+namespace {
+
+// The finger the driver uses; far from the ids real touches get.
+constexpr int64_t kFinger = 7001;
+
+void Feed(eng::InputEventType type, eng::Vec2 p) {
+  eng::InputSystem* input = eng::InputSystem::current();
+  if (!input) return;
+  eng::InputEvent e;
+  e.type = type;
+  e.x = p.x;
+  e.y = static_cast<float>(eng::Screen::height()) - p.y;  // the window reports y down
+  e.fingerId = kFinger;
+  input->Feed(e);
+}
+
+}  // namespace
+
+eng::Button* FindShownButton(const eng::World& world, std::string_view name) {
+  for (eng::Button* b : world.FindObjectsOfType<eng::Button>()) {
+    if (b->gameObject()->name != name || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+    return b;
+  }
+  return nullptr;
+}
+
+eng::Text* FindShownText(const eng::World& world, std::string_view name) {
+  for (eng::Text* t : world.FindObjectsOfType<eng::Text>())
+    if (t->gameObject()->name == name && t->isActiveAndEnabled()) return t;
+  return nullptr;
+}
+
+eng::Vec2 ScreenCenterOf(const eng::Button& button) {
+  auto* rt = button.gameObject()->GetComponent<eng::RectTransform>();
+  return rt ? rt->worldRect().center() : eng::Vec2(0);
+}
+
+bool ControlPresser::Press(const eng::World& world, std::string_view name) {
+  if (pending_) return false;
+  eng::Button* b = FindShownButton(world, name);
+  if (!b) return false;
+  at_ = ScreenCenterOf(*b);
+  Feed(eng::InputEventType::TouchDown, at_);
+  pending_ = true;
+  ++presses_;
+  return true;
+}
+
+void ControlPresser::Step() {
+  if (!pending_) return;
+  Feed(eng::InputEventType::TouchUp, at_);
+  pending_ = false;
+}
+
+}  // namespace outbreak

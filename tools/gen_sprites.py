@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Writes the blocky portrait and item pictures the menus show:
+content/sprites/HeadSprite/HeadSprites/HeadSprite1..9 and UnKnown/Unknown
+(player portraits), Character/Portrait/<name> (one per soldier of
+data/Characters.json) and ShopGun/<name> (one per weapon record). Each is a
+small SVG built from rectangles, so the repository carries no binary art.
+Run it again after changing the lists below; it overwrites what it wrote."""
+import json
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+
+def write(rel, body, w=128, h=128):
+    path = os.path.join(ROOT, "sprites", rel + ".svg")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n')
+        f.write(body)
+        f.write("</svg>\n")
+
+
+def rect(x, y, w, h, fill, rx=0):
+    return f'  <rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{rx}" fill="{fill}"/>\n'
+
+
+def head(skin, hair, helmet, bg, visor=None, scar=False):
+    """A square soldier's head on a coloured tile."""
+    b = rect(0, 0, 128, 128, bg, 14)
+    b += rect(8, 8, 112, 112, "#00000022", 10)
+    b += rect(34, 96, 60, 32, "#2B3440")            # collar
+    b += rect(40, 34, 48, 58, skin, 4)              # face
+    b += rect(36, 52, 6, 16, skin)                  # ears
+    b += rect(86, 52, 6, 16, skin)
+    b += rect(34, 22, 60, 18, helmet or hair, 4)    # helmet or hair
+    if helmet:
+        b += rect(30, 36, 68, 6, helmet)
+    if visor:
+        b += rect(44, 50, 40, 10, visor, 2)
+    else:
+        b += rect(48, 52, 10, 6, "#1A1A1A")
+        b += rect(70, 52, 10, 6, "#1A1A1A")
+    b += rect(54, 74, 20, 5, "#5A2E22")             # mouth
+    if scar:
+        b += rect(74, 62, 4, 14, "#A0523C")
+    return b
+
+
+HEADS = [
+    ("#E7B38F", "#3B2A1E", "#4E5D3A", "#2E6A8E"),
+    ("#C98E64", "#1E1E1E", None, "#8E3B2E"),
+    ("#8D5A3B", "#121212", "#3C4652", "#5A7A2E"),
+    ("#F1C9A5", "#C8A040", None, "#6A3E8E"),
+    ("#B57A55", "#2A1A12", "#6B5B3A", "#2E8E7A"),
+    ("#E0A98A", "#7A3A1A", None, "#8E7A2E"),
+    ("#6E452E", "#0E0E0E", "#2B3A2B", "#3A4E8E"),
+    ("#EDC1A0", "#5A5A5A", "#5A6470", "#8E2E5A"),
+    ("#D29A72", "#3A2616", None, "#4E6A3A"),
+]
+
+
+def heads():
+    for i, (skin, hair, helmet, bg) in enumerate(HEADS, start=1):
+        write(f"HeadSprite/HeadSprites/HeadSprite{i}", head(skin, hair, helmet, bg, scar=(i % 3 == 0)))
+    unknown = rect(0, 0, 128, 128, "#39424E", 14) + rect(40, 30, 48, 60, "#56606C", 6)
+    unknown += rect(34, 96, 60, 32, "#56606C") + rect(58, 46, 12, 22, "#8792A0") + rect(58, 74, 12, 10, "#8792A0")
+    write("HeadSprite/UnKnown/Unknown", unknown)
+
+
+CHARACTER_LOOKS = {
+    "Rookie": ("#E7B38F", "#3B2A1E", "#56703A", "#2E4A5E", None),
+    "Ranger": ("#C98E64", "#1E1E1E", "#3E5A2A", "#3E5A2A", None),
+    "Viper": ("#F1C9A5", "#101010", None, "#2E6A4A", "#36D27A"),
+    "Sergeant": ("#8D5A3B", "#121212", "#5A4A2A", "#6A4E2E", None),
+    "Ghost": ("#DCDCDC", "#202020", "#2A2A2A", "#30343A", "#9AD0FF"),
+    "Bulldog": ("#B57A55", "#2A1A12", "#7A2E22", "#7A2E22", None),
+    "Frostbite": ("#EDC1A0", "#F0F0F0", "#D8E4EE", "#3A6A8E", "#7FD3FF"),
+    "Titan": ("#6E452E", "#0E0E0E", "#4A4A52", "#5A5A24", "#FFC83A"),
+}
+
+
+def characters():
+    with open(os.path.join(ROOT, "data", "Characters.json")) as f:
+        text = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
+    for rec in json.loads(text):
+        name = rec["shopGunSprite"].split("/")[-1]
+        skin, hair, helmet, bg, visor = CHARACTER_LOOKS.get(name, ("#D0A080", "#202020", "#505050", "#404A56", None))
+        write(rec["shopGunSprite"], head(skin, hair, helmet, bg, visor=visor))
+
+
+def gun(parts):
+    """A side view on a 256x128 tile: body, barrel, grip, stock, magazine ..."""
+    b = ""
+    for x, y, w, h, c in parts:
+        b += rect(x, y, w, h, c, 2)
+    return b
+
+
+DARK, MID, WOOD, STEEL = "#2A2F36", "#4A525C", "#7A5230", "#8C96A2"
+WEAPONS = {
+    "USP": [(70, 44, 110, 24, DARK), (172, 48, 20, 14, MID), (84, 66, 28, 44, MID), (112, 66, 14, 12, DARK)],
+    "Knife": [(60, 58, 60, 16, DARK), (120, 54, 10, 24, MID), (130, 56, 90, 16, STEEL), (200, 56, 26, 8, "#B8C2CC")],
+    "FragGrenade": [(98, 34, 60, 70, "#4E5D3A"), (112, 24, 32, 14, MID), (140, 18, 30, 8, STEEL), (98, 60, 60, 6, "#3E4A2E")],
+    "MP5": [(40, 46, 150, 26, DARK), (190, 52, 40, 10, MID), (96, 72, 18, 34, MID), (140, 72, 14, 40, DARK), (20, 50, 24, 16, MID)],
+    "AK47": [(14, 50, 50, 22, WOOD), (60, 44, 110, 24, DARK), (170, 50, 70, 8, MID), (112, 68, 18, 40, "#6A4A2A"), (84, 68, 16, 30, WOOD), (150, 52, 40, 12, WOOD)],
+    "M4A1": [(14, 48, 46, 24, DARK), (56, 42, 120, 28, MID), (176, 50, 64, 10, DARK), (110, 70, 18, 38, DARK), (80, 70, 16, 30, DARK), (90, 30, 50, 10, DARK)],
+    "SG553": [(14, 48, 50, 22, DARK), (60, 42, 110, 28, "#5A6A4A"), (170, 50, 66, 10, DARK), (112, 70, 18, 38, DARK), (84, 70, 16, 28, DARK)],
+    "M870": [(10, 52, 60, 20, WOOD), (66, 46, 80, 22, DARK), (146, 50, 96, 10, MID), (150, 62, 60, 12, WOOD), (84, 68, 16, 26, WOOD)],
+    "Scar20": [(10, 46, 56, 26, "#8A7A56"), (62, 42, 120, 28, "#8A7A56"), (182, 50, 64, 8, DARK), (96, 26, 70, 14, DARK), (112, 70, 18, 34, DARK), (84, 70, 14, 28, DARK)],
+    "AWP": [(6, 48, 60, 26, "#3E5A3A"), (62, 44, 100, 24, "#3E5A3A"), (162, 52, 90, 8, DARK), (90, 24, 74, 16, DARK), (84, 68, 14, 30, DARK), (120, 68, 12, 22, DARK)],
+    "M79": [(16, 52, 70, 22, WOOD), (82, 46, 60, 26, DARK), (142, 42, 90, 32, MID), (96, 72, 16, 30, WOOD)],
+    "DesertEagle": [(64, 40, 130, 30, STEEL), (186, 46, 18, 16, MID), (80, 68, 30, 46, DARK), (110, 68, 16, 14, MID)],
+    "P90": [(30, 44, 170, 34, "#3A3E44"), (196, 54, 34, 10, DARK), (90, 32, 70, 14, DARK), (60, 76, 60, 20, "#3A3E44")],
+    "M249": [(8, 48, 56, 26, DARK), (60, 40, 110, 32, MID), (170, 50, 76, 10, DARK), (108, 72, 40, 30, "#4E5D3A"), (84, 72, 16, 28, DARK), (200, 60, 6, 30, MID)],
+    "MedicalKit": [(74, 30, 108, 76, "#E8ECEF"), (108, 20, 40, 14, MID), (120, 44, 16, 48, "#D23A3A"), (104, 60, 48, 16, "#D23A3A")],
+}
+
+
+def weapons():
+    with open(os.path.join(ROOT, "data", "Weapons.json")) as f:
+        text = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
+    doc = json.loads(text)
+    for rec in doc["weapons"] if isinstance(doc, dict) else doc:
+        path = rec.get("shopGunSprite", "")
+        if not path:
+            continue
+        parts = WEAPONS.get(path.split("/")[-1])
+        if parts is None:
+            raise SystemExit(f"no picture for {path}")
+        write(path, gun(parts), 256, 128)
+
+
+heads()
+characters()
+weapons()
