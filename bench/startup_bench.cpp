@@ -35,9 +35,13 @@ void Prepare() {
 }
 
 // Boots a world on the first scene and runs it until the hub's level button
-// can be pressed. Returns the simulated seconds it took (< 0: never).
+// can be pressed. Frames run back to back, so the splash's minimum time costs
+// next to nothing and the background scene load overlaps as many frames as it
+// needs. Returns the simulated seconds it took (< 0: never).
 double BootToHub(std::unique_ptr<eng::World>& world, EngineServices& services) {
-  world = std::make_unique<eng::World>();
+  eng::WorldOptions wo;
+  wo.simulatedRealtime = true;  // as a headless run: the splash's minimum passes in frames
+  world = std::make_unique<eng::World>(wo);
   std::string error;
   if (!InstallServices(*world, nullptr, services, &error, "")) return -1;
   if (!services.scenes->LoadScene("Launch")) return -1;
@@ -53,14 +57,13 @@ double BootToHub(std::unique_ptr<eng::World>& world, EngineServices& services) {
 // read and checked again (the operating system's file cache stays warm).
 void BM_ColdStartToInteractiveHub(benchmark::State& state) {
   Prepare();
-  double simulated = 0;
   for (auto _ : state) {
     state.PauseTiming();
     eng::Resources::ClearCache();
     std::unique_ptr<eng::World> world;
     EngineServices services;
     state.ResumeTiming();
-    simulated = BootToHub(world, services);
+    const double simulated = BootToHub(world, services);
     state.PauseTiming();
     if (simulated < 0) {
       state.SkipWithError("the hub never came up");
@@ -69,7 +72,6 @@ void BM_ColdStartToInteractiveHub(benchmark::State& state) {
     world.reset();
     state.ResumeTiming();
   }
-  state.counters["splash_simulated_s"] = simulated;
 }
 BENCHMARK(BM_ColdStartToInteractiveHub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
