@@ -76,7 +76,9 @@ void BM_ColdStartToInteractiveHub(benchmark::State& state) {
 BENCHMARK(BM_ColdStartToInteractiveHub)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The first opening of the level selection in a fresh menu scene: the window
-// is made from its template (read cold) and shown, and one frame drawn.
+// is made from its template and shown, and one frame drawn. Argument 1: the
+// template is read and checked again (cold); 0: it was read before (a second
+// visit to the menu).
 void BM_FirstOpenOfLevelSelection(benchmark::State& state) {
   Prepare();
   for (auto _ : state) {
@@ -88,7 +90,7 @@ void BM_FirstOpenOfLevelSelection(benchmark::State& state) {
       break;
     }
     for (int i = 0; i < 90; ++i) world->Step(kDt);  // the hub's own sequence settles
-    eng::Resources::ClearCache();
+    if (state.range(0)) eng::Resources::ClearCache();
     state.ResumeTiming();
     UIMainController::instance->Push(UIType::MapChoosePlane);
     world->Step(kDt);
@@ -101,6 +103,6 @@ void BM_FirstOpenOfLevelSelection(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FirstOpenOfLevelSelection)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FirstOpenOfLevelSelection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
