@@ -132,11 +132,11 @@ void MapLevelPlane::OnClickPlayGameBtn() {
   const std::string scene = gc.GetSceneName();
   if (scene.empty()) return;
   if (_currentMode == MapMode::Team) {
-    archive.SetChooseMapName(gc.currentMapName);
     if (!gc.isTeamMode) {
       eng::Log::Warning("MapLevelPlane: \"" + gc.currentMapName + "\" is no Team-mode map; nothing to start.");
       return;
     }
+    archive.SetChooseMapName(gc.currentMapName);
     if (!gc.CheckIsLocked(gc.currentMapIndex)) return;
   } else {
     archive.SetChooseNormalMapName(gc.currentMapName);

@@ -76,5 +76,19 @@ TEST_F(PlayButton, ALockedTeamMapOnlyStoresTheChoice) {
   EXPECT_TRUE(activated.empty());
 }
 
+// The Team tab with a zombie map in the selection (nothing selected a team
+// map): play starts nothing and the stored team choice is kept.
+TEST_F(PlayButton, TeamTabWithAZombieMapSelectedStartsNothing) {
+  archive().SetChooseMapName("level2");
+  BootAndOpen();
+  Tap("Button_Team");
+  selection().currentMapName = "NormalMap0";
+  Tap("Button_Play");
+  EXPECT_EQ(archive().GetChooseMapName(), "level2");
+  EXPECT_EQ(mc->GetCurrentUIType(), UIType::MapChoosePlane);
+  Seconds(3.f);
+  EXPECT_TRUE(activated.empty());
+}
+
 }  // namespace
 }  // namespace levels_test
