@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -19,17 +21,26 @@ namespace eng {
 
 namespace {
 
+std::shared_ptr<Sprite> DrawnSprite(const std::string& source);
+
 // "circle:64", "rounded:64x64:12", "Icons/Fire@96x96", "Icons/Fire".
+// Pictures drawn by code are made once per source and shared: a window full
+// of rounded buttons would otherwise rasterise the same corners for every
+// button each time it is created. (SVG pictures are cached by FromSvg.)
 std::shared_ptr<Sprite> SpriteFromSource(const std::string& source) {
   if (source.empty()) return nullptr;
-  int a = 0, b = 0;
-  float r = 0;
-  if (source == "solid") return Sprite::Solid(Color::White());
-  if (source == "circle") return Sprite::Circle(64, Color::White());
-  if (std::sscanf(source.c_str(), "circle:%d", &a) == 1) return Sprite::Circle(a, Color::White());
-  if (std::sscanf(source.c_str(), "ring:%d:%f", &a, &r) == 2) return Sprite::Ring(a, r, Color::White());
-  if (std::sscanf(source.c_str(), "rounded:%dx%d:%f", &a, &b, &r) == 3)
-    return Sprite::RoundedRect(a, b, r, Color::White());
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<Sprite>> drawn;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = drawn.find(source); it != drawn.end()) return it->second;
+  }
+  std::shared_ptr<Sprite> sprite = DrawnSprite(source);
+  if (sprite) {
+    std::lock_guard<std::mutex> lock(mutex);
+    drawn.emplace(source, sprite);
+    return sprite;
+  }
   std::string path = source;
   int w = 0, h = 0;
   if (size_t at = source.rfind('@'); at != std::string::npos) {
@@ -42,6 +53,19 @@ std::shared_ptr<Sprite> SpriteFromSource(const std::string& source) {
   ResourcePath found = Content::Find(path, AssetKind::Sprite);
   // Not found: FromSvg logs the failure and gives the stand-in picture.
   return Sprite::FromSvg(found.found() ? found.file : path, w, h);
+}
+
+// The pictures drawn by code; null for anything else.
+std::shared_ptr<Sprite> DrawnSprite(const std::string& source) {
+  int a = 0, b = 0;
+  float r = 0;
+  if (source == "solid") return Sprite::Solid(Color::White());
+  if (source == "circle") return Sprite::Circle(64, Color::White());
+  if (std::sscanf(source.c_str(), "circle:%d", &a) == 1) return Sprite::Circle(a, Color::White());
+  if (std::sscanf(source.c_str(), "ring:%d:%f", &a, &r) == 2) return Sprite::Ring(a, r, Color::White());
+  if (std::sscanf(source.c_str(), "rounded:%dx%d:%f", &a, &b, &r) == 3)
+    return Sprite::RoundedRect(a, b, r, Color::White());
+  return nullptr;
 }
 
 std::shared_ptr<Font> FontFromPath(const std::string& path) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,17 +18,28 @@ namespace {
 namespace fs = std::filesystem;
 using namespace outbreak;
 
+// The term of every {"type": "LocalizedText", "term": "..."} in the text.
+void CollectTerms(const std::string& text, std::set<std::string>& terms) {
+  const std::string marker = "\"LocalizedText\"";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    size_t key = text.find("\"term\"", at);
+    size_t close = text.find('}', at);
+    if (key == std::string::npos || key > close) continue;
+    size_t open = text.find('"', text.find(':', key) + 1);
+    size_t end = open == std::string::npos ? open : text.find('"', open + 1);
+    if (end != std::string::npos) terms.insert(text.substr(open + 1, end - open - 1));
+  }
+}
+
 std::set<std::string> TermsUsedByContent() {
   std::set<std::string> terms;
-  const std::regex re(R"re("type"\s*:\s*"LocalizedText"\s*,\s*"term"\s*:\s*"([^"]+)")re");
   for (const char* dir : {"templates", "scenes"}) {
     for (const auto& e : fs::recursive_directory_iterator(eng::Content::ResolveFile(dir))) {
       if (!e.is_regular_file() || e.path().extension() != ".json") continue;
       std::ifstream in(e.path());
       std::stringstream ss;
       ss << in.rdbuf();
-      std::string text = ss.str();
-      for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) terms.insert((*it)[1]);
+      CollectTerms(ss.str(), terms);
     }
   }
   return terms;
