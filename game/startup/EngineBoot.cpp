@@ -17,6 +17,8 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CombatComponents.h"
+#include "game/core/AudioManager.h"
+#include "game/core/GameUtility.h"
 #include "game/core/Localization.h"
 #include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
@@ -91,6 +93,8 @@ void RegisterAllComponents() {
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
   r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
+  r.Register<AudioManager>("AudioManager");
+  r.Register<GameUtility>("GameUtility");
 }
 
 bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,

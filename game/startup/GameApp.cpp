@@ -170,6 +170,7 @@ int GameApp::RunWorld(eng::Window* window) {
   // The automatic player plays the menu loop too when it starts from the first scene.
   std::unique_ptr<FrontEndPilot> pilot;
   if (fromStart && options_.autoplay) pilot = std::make_unique<FrontEndPilot>();
+  eng::Ref<GameControllerNormalMode> notedMatch;  // the match the report already holds
 
   long frames = options_.frames;
   // A headless match runs to its end, and so does the automatic menu loop; the
@@ -208,8 +209,11 @@ int GameApp::RunWorld(eng::Window* window) {
       if (AutoPlayer* a = AutoPlayer::AttachToPlayer(world)) autoPlayer = eng::Ref<AutoPlayer>(a);
     if (world.quitRequested() || (window && window->quitRequested())) break;
     if (pilot) {
-      // The match is recorded while its results show; the loop goes on in the menu.
-      if (MatchOver()) NoteMatch(services.scenes->activeSceneName());
+      // The match is recorded once its results show; the loop goes on in the menu.
+      if (MatchOver() && notedMatch.get() != GameControllerNormalMode::instance.get()) {
+        NoteMatch(services.scenes->activeSceneName());
+        notedMatch = GameControllerNormalMode::instance;
+      }
       pilot->Step(world);
       if (pilot->finished()) break;
       continue;

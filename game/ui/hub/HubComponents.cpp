@@ -1,8 +1,6 @@
 #include "game/ui/hub/HubComponents.h"
 
 #include "engine/resources/ComponentRegistry.h"
-#include "game/core/AudioManager.h"
-#include "game/core/GameUtility.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/hub/ZhenYingMouseDown.h"
@@ -36,9 +34,6 @@ void RegisterHubComponents(eng::ComponentRegistry& r) {
   r.Register<ZhenYingMouseDown>("ZhenYingMouseDown")
       .Field("viewCamera", &ZhenYingMouseDown::viewCamera)
       .Field("maxDistance", &ZhenYingMouseDown::maxDistance);
-  // Registering again would drop fields another module gave them.
-  if (!r.Has("AudioManager")) r.Register<AudioManager>("AudioManager");
-  if (!r.Has("GameUtility")) r.Register<GameUtility>("GameUtility");
   // The counters' "+" beside the tickets leads to the lucky draw while a hub is up.
   if (!AssetCoin::openLuckDraw) {
     AssetCoin::openLuckDraw = [] {
