@@ -29,6 +29,20 @@ struct EventStringEnum {
   static constexpr const char* OnDamageEffect = "On_DamageEffect_Changed";
   static constexpr const char* OnPackageChanged = "On_Package_Changed";
   static constexpr const char* OnAimChanged = "On_Aim_Changed";
+  // Counts toward the daily tasks: (int taskType, int count).
+  static constexpr const char* OnTaskCount = "On_Task_Count";
+  // A character died and counts as a kill of the match: ().
+  static constexpr const char* OnEnemyKilled = "On_Enemy_Killed";
+  // A head kill: the badge and the match's head-kill count: ().
+  static constexpr const char* OnHeadKill = "On_Head_Kill";
+  // The weapon or character saves changed what the cloud slot should hold: ().
+  static constexpr const char* OnUploadToCloud = "On_Upload_To_Cloud";
+  // The ticket counter asks the menu to open the lucky draw: ().
+  static constexpr const char* OnOpenLuckDraw = "On_Open_LuckDraw";
+  // A reward notice for a lucky-draw prize was shown: ().
+  static constexpr const char* OnLuckDrawRewardShown = "On_LuckDraw_Reward_Shown";
+  // Open the character window on this character: (int characterId).
+  static constexpr const char* OnOpenCharacterWindow = "On_Open_Character_Window";
 };
 
 }  // namespace outbreak
