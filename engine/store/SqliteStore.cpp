@@ -26,7 +26,9 @@
 #include <stdlib.h>  // mkdtemp
 #include <cstring>
 #include <ctime>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -251,12 +253,17 @@ bool Exists(const std::string& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+// Where a move aside in progress is recorded: the name it moves to.
+std::string MoveRecord(const std::string& path) { return path + ".moving"; }
+
 }  // namespace
 
-// The side files go first and the main file last: a kill between two renames
-// then leaves the main file where it was and a side file already moved, which
-// ResumeMoveAside finds and finishes. The other order would leave a -wal
-// beside no database, to be thrown away by the next start.
+// A move aside is recorded first, then the side files are renamed and the
+// main file last, then the record goes. A kill between two steps leaves the
+// record, and the next start finishes the move it names; the side files going
+// first means no -wal is ever left beside no database, and the record that a
+// main file still in place belongs with the moved log (the file alone can look
+// like a sound, empty store when all it held was in the log).
 std::vector<std::pair<std::string, std::string>> AsideRenames(const std::string& path, const std::string& aside) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const char* s : kSideFiles)
@@ -265,38 +272,50 @@ std::vector<std::pair<std::string, std::string>> AsideRenames(const std::string&
   return out;
 }
 
-// A moved side file without its main file beside it is a move that was cut
-// short; it belongs to the main file still at `path`. Returns the name it
-// was moving to, or "" when there is none (or it couldn't be finished).
-std::string ResumeMoveAside(const std::string& path, std::string* error) {
-  fs::path p(path);
-  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  const std::string prefix = p.filename().string() + ".corrupt-";
+size_t MoveAsideStepCount(const std::string& path) { return AsideRenames(path, "").size() + 2; }
+
+bool MoveAsideSteps(const std::string& path, const std::string& aside, size_t steps, std::string* error) {
   std::error_code ec;
-  std::string target;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    for (const char* s : kSideFiles) {
-      std::string side(s);
-      if (name.size() <= side.size() || name.compare(name.size() - side.size(), side.size(), side) != 0) continue;
-      std::string main = (dir / name.substr(0, name.size() - side.size())).string();
-      if (!Exists(main)) target = main;
-    }
+  auto renames = AsideRenames(path, aside);
+  auto fail = [&](const std::string& why) {
+    *error = why;
+    return false;
+  };
+  size_t done = 0;
+  if (steps == done++) return true;
+  {
+    std::ofstream record(MoveRecord(path), std::ios::binary | std::ios::trunc);
+    record << fs::path(aside).filename().string();
+    record.flush();
+    if (!record) return fail(Format("could not write \"{0}\"", MoveRecord(path)));
   }
-  if (target.empty() || !Exists(path)) return "";
-  for (auto& [from, to] : AsideRenames(path, target)) {
-    if (Exists(to)) continue;  // moved before the cut
+  for (auto& [from, to] : renames) {
+    if (steps == done++) return true;
+    if (Exists(to)) continue;  // moved before a cut (one left at `path` was made by SQLite since)
+    if (!Exists(from)) continue;
     fs::rename(from, to, ec);
-    if (ec) {
-      *error = Format("could not rename \"{0}\" to \"{1}\": {2}", from, to, ec.message());
-      return "";
-    }
+    if (ec) return fail(Format("could not rename \"{0}\" to \"{1}\": {2}", from, to, ec.message()));
   }
-  return target;
+  if (steps == done++) return true;
+  fs::remove(MoveRecord(path), ec);
+  return true;
 }
 
 namespace {
+
+// The move a kill cut short, from its record: where it was going, or "".
+std::string CutShortMove(const std::string& path) {
+  std::ifstream in(MoveRecord(path), std::ios::binary);
+  if (!in) return "";
+  std::string name((std::istreambuf_iterator<char>(in)), {});
+  // Only a name beside the file, as we write it.
+  const std::string prefix = fs::path(path).filename().string() + ".corrupt-";
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.find('/') != std::string::npos) {
+    Log::Warning(Format("Store: \"{0}\" names no move of ours; ignoring it.", MoveRecord(path)));
+    return "";
+  }
+  return (fs::path(path).parent_path() / name).string();
+}
 
 // Renames the file and its side files to "<path>.corrupt-<stamp>[-n]".
 bool MoveAside(const std::string& path, std::string* aside, std::string* error) {
@@ -309,14 +328,7 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* error) 
     return false;
   };
   for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
-  std::error_code ec;
-  for (auto& [from, to] : AsideRenames(path, name)) {
-    fs::rename(from, to, ec);
-    if (ec) {
-      *error = Format("could not rename \"{0}\" to \"{1}\": {2}", from, to, ec.message());
-      return false;
-    }
-  }
+  if (!MoveAsideSteps(path, name, SIZE_MAX, error)) return false;
   *aside = name;
   return true;
 }
@@ -866,6 +878,33 @@ sqlite3* OpenForReading(const std::string& path, std::string* note) {
   return nullptr;
 }
 
+// The values of a file SQLite won't write, read by then, go into a fresh file
+// in its place (the damaged file already moved to `aside`).
+std::unique_ptr<KeyValueStore> FreshWithValues(const std::string& path, std::unique_ptr<SqliteStore> values,
+                                               const std::string& reason, const std::string& aside) {
+  Opened fresh = OpenAndCheck(path);
+  std::string why;
+  std::unique_ptr<SqliteStore> store;
+  if (fresh.result == OpenResult::Ok) {
+    store = MakeStore(fresh.db, path, false, &why);
+  } else {
+    sqlite3_close(fresh.db);
+    why = fresh.reason;
+  }
+  if (store && CopyRows(values->db(), store->db(), &why) != SQLITE_OK) store.reset();
+  if (!store) {
+    Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\", but a fresh file could not be "
+                      "made ({3}); its values are kept in memory only and will be lost when the game ends.",
+                      path, reason, aside, why));
+    return values;
+  }
+  Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\" and carried its values into a "
+                    "fresh file.",
+                    path, reason, aside));
+  if (fresh.wal) store->CheckpointInBackground();
+  return store;
+}
+
 // A file with a header SQLite won't write: its values go into a fresh file in
 // its place and the damaged file (with its side files) is kept beside it.
 std::unique_ptr<KeyValueStore> Recover(const std::string& path, Opened& o) {
@@ -880,27 +919,36 @@ std::unique_ptr<KeyValueStore> Recover(const std::string& path, Opened& o) {
                       path, o.reason, error));
     return values;
   }
-  Opened fresh = OpenAndCheck(path);
-  std::string why;
-  std::unique_ptr<SqliteStore> store;
-  if (fresh.result == OpenResult::Ok) {
-    store = MakeStore(fresh.db, path, false, &why);
+  return FreshWithValues(path, std::move(values), o.reason, aside);
+}
+
+// Finishes a move aside that a kill cut short, before SQLite opens a main file
+// that may have been parted from its log. Null when there was none.
+std::unique_ptr<KeyValueStore> ResumeCutShortMove(const std::string& path) {
+  const std::string target = CutShortMove(path);
+  std::error_code ec;
+  if (target.empty()) {
+    fs::remove(MoveRecord(path), ec);
+    return nullptr;
+  }
+  std::string error;
+  if (!MoveAsideSteps(path, target, SIZE_MAX, &error))
+    return Fallback(path, Format("a move aside was cut short, and {0}", error));
+  if (!Exists(target)) return nullptr;  // cut after its last rename: nothing was left to move
+  // A file SQLite won't write gives its values to the fresh file, read where
+  // it now lies, together with its log again.
+  Opened moved = OpenAndCheck(target);
+  if (moved.result == OpenResult::Unwritable) {
+    auto values = SqliteMemoryStore(path, moved.db);
+    sqlite3_close(moved.db);
+    if (values) return FreshWithValues(path, std::move(values), moved.reason, target);
   } else {
-    sqlite3_close(fresh.db);
-    why = fresh.reason;
+    sqlite3_close(moved.db);
   }
-  if (store && CopyRows(values->db(), store->db(), &why) != SQLITE_OK) store.reset();
-  if (!store) {
-    Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\", but a fresh file could not be "
-                      "made ({3}); its values are kept in memory only and will be lost when the game ends.",
-                      path, o.reason, aside, why));
-    return values;
-  }
-  Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\" and carried its values into a "
-                    "fresh file.",
-                    path, o.reason, aside));
-  if (fresh.wal) store->CheckpointInBackground();
-  return store;
+  Log::Error(Format("Store file \"{0}\" was being moved aside when the game last ended; moved it to \"{1}\" and "
+                    "starting on defaults.",
+                    path, target));
+  return nullptr;
 }
 
 }  // namespace
@@ -916,17 +964,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     if (ec) return Fallback(path, Format("could not create folder \"{0}\": {1}", parent.string(), ec.message()));
   }
 
-  // A move aside that a kill cut short: finish it before SQLite opens the main
-  // file without its log.
+  if (auto store = ResumeCutShortMove(path)) return store;
   std::string error;
-  std::string resumed = ResumeMoveAside(path, &error);
-  if (!resumed.empty())
-    Log::Error(Format("Store file \"{0}\" was being moved aside when the game last ended; moved it to \"{1}\" and "
-                      "starting on defaults.",
-                      path, resumed));
-  else if (!error.empty())
-    return Fallback(path, Format("a move aside was cut short, and {0}", error));
-
   Opened o = OpenAndCheck(path);
   if (o.result == OpenResult::NotAStore) {
     std::string aside;
