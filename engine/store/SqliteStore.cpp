@@ -17,19 +17,19 @@
 // floats are stored as their 32-bit pattern, so they come back bit-exact, NaN
 // and -0 included (SQLite would store a NaN REAL as NULL).
 #include <sqlite3.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <bit>
 #include <cctype>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <stdlib.h>  // mkdtemp
 #include <cstring>
 #include <ctime>
-#include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
