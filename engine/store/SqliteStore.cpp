@@ -802,10 +802,14 @@ std::unique_ptr<KeyValueStore> MemoryStore(const std::string& path, sqlite3* fro
 }
 
 std::unique_ptr<KeyValueStore> Fallback(const std::string& path, const std::string& reason, sqlite3* from = nullptr) {
-  Log::Error(
-      Format("Store file \"{0}\" can't be used ({1}); values are kept in memory only and will be lost "
-             "when the game ends.",
-             path, reason));
+  if (from)
+    Log::Error(Format("Store file \"{0}\" can't be written ({1}); its values were read, and changes are kept in "
+                      "memory only and will be lost when the game ends.",
+                      path, reason));
+  else
+    Log::Error(Format("Store file \"{0}\" can't be used ({1}); values are kept in memory only and will be lost "
+                      "when the game ends.",
+                      path, reason));
   return MemoryStore(path, from);
 }
 
