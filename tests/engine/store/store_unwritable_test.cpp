@@ -165,11 +165,13 @@ TEST(UnwritableStore, ReadOnlyFolderOrNoRoomStillReadsTheSave) {
     const char* name;
     bool killed;
     bool readOnlyFolder;  // else: no room for the -shm
+    bool keepShm;
   };
   const Case cases[] = {
-      {"read-only folder, closed save", false, true},
-      {"read-only folder, killed save", true, true},
-      {"no room for -shm, closed save", false, false},
+      {"read-only folder, closed save", false, true, false},
+      {"read-only folder, killed save", true, true, true},
+      {"read-only folder, killed save without its -shm", true, true, false},  // read from a copy
+      {"no room for -shm, closed save", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +181,7 @@ TEST(UnwritableStore, ReadOnlyFolderOrNoRoomStillReadsTheSave) {
       WriteKilledSave(file);
     else
       WriteClosedSave(file);
-    if (!c.killed) fs::remove(file + "-shm");
+    if (!c.keepShm) fs::remove(file + "-shm");
     const auto before = Entries(dir);
     const std::string main = ReadFile(file);
 
