@@ -21,7 +21,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/time/Time.h"
-#include "game/combat/CombatHooks.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/core/GameUtility.h"
 #include "game/fps/ai/AI.h"
@@ -29,7 +28,11 @@
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/NPCSpawner.h"
 #include "game/fps/ai/RemoveBody.h"
-#include "game/match/GameControllerNormalMode.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
+#include "game/core/MatchState.h"
+#include "game/core/Queries.h"
 
 namespace outbreak {
 
@@ -145,14 +148,14 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
     for (auto& fn : onDie)
       if (fn) fn();
     if (ai && ai->vocalFx) ai->vocalFx->Stop();
-    if (isPlayer && sloMoDeathChance >= eng::Random::value() && CombatHooks::startBulletTime)
-      CombatHooks::startBulletTime(sloMoDeathTime);
+    if (isPlayer && sloMoDeathChance >= eng::Random::value())
+      Events().TriggerEvent(EventStringEnum::OnStartBulletTime, sloMoDeathTime);
     if (bodies.size() < 2)
       Die();
     else if (!ragdollActive)
       RagDollDie(hitBody, bodyForce);
-    if (CombatHooks::addKillEnemyNum) CombatHooks::addKillEnemyNum();
-    if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskKillCount, 1);
+    Events().TriggerEvent(EventStringEnum::OnEnemyKilled);
+    Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskKillCount, 1);
     return;
   }
   if (animatorMain && !isHurtAni) {
@@ -355,8 +358,8 @@ void CharacterDamage::RagdollSwitch() {
 void CharacterDamage::Update() {
   if (bodies.size() > 1) RagdollSwitch();
 
-  GameControllerNormalMode* level = GameControllerNormalMode::instance.get();
-  if (level && level->GetRemainEnemy() == 1) sloMoDeathChance = 1;
+  IMatchState* level = Query<IMatchState>(world());
+  if (level && level->RemainingEnemies() == 1) sloMoDeathChance = 1;
   if (level) {
     // UpdateAddHP has raised initialHitPoints by the level's bonus already;
     // adding the bonus again would never show a full bar.
@@ -391,6 +394,21 @@ void CharacterDamage::Update() {
       hpStateCanvas->SetEnabled(false);
     }
   }
+}
+
+DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) {
+    // Only this object's own hit colliders take shots.
+    eng::Collider* c = info.hitCollider;
+    if (!c || c->gameObject() != gameObject() || c->layer() != kDamageCharacterLayer) return {};
+    DamageResult r{true, info.amount};
+    if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
+    r.damageNumbers = true;
+    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, false, nullptr, 0);
+    return r;
+  }
+  ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
+  return {true, info.amount};
 }
 
 }  // namespace outbreak

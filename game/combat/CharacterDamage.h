@@ -81,7 +81,8 @@ class CharacterDamage : public eng::Component, public IDamageable {
   void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos, eng::GameObject* attacker,
                    bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody = nullptr, float bodyForce = 0);
   // Blasts, mines and enemy strikes: an attacker id of -1 without melee is an explosion.
-  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType) override;
+  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
+  DamageResult TakeDamage(const DamageInfo& info) override;
 
   void UpdateAddHP(float hp);
   float GetNowHpPercent() const;

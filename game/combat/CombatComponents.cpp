@@ -6,6 +6,11 @@
 #include "game/combat/CharacterDamage.h"
 #include "game/combat/LocationDamage.h"
 #include "game/combat/ZombieExplosion.h"
+#include "game/combat/projectiles/ChangeHandSkins.h"
+#include "game/combat/projectiles/GrenadeObject.h"
+#include "game/combat/projectiles/M79BulletObject.h"
+#include "game/combat/projectiles/NormalBullet.h"
+#include "game/fps/ai/ExplosiveObject.h"
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/RemoveBody.h"
 
@@ -57,6 +62,42 @@ void RegisterCombatComponents(eng::ComponentRegistry& r) {
       .Field("obstructionMask", &ZombieExplosion::obstructionMask)
       .Property<std::string>("bombClip", [](ZombieExplosion& z, std::string p) { z.bombClip = Clip(p); })
       .Field("effectParticles", &ZombieExplosion::effectParticles);
+
+  r.Register<M79BulletObject>("M79BulletObject")
+      .Field("damageSphere", &M79BulletObject::damageSphere)
+      .Field("myRigidbody", &M79BulletObject::myRigidbody)
+      .Field("damage", &M79BulletObject::damage)
+      .Field("hitCheckDist", &M79BulletObject::hitCheckDist)
+      .Field("rayMask", &M79BulletObject::rayMask)
+      .Field("waitDuration", &M79BulletObject::waitDuration)
+      .Field("drawHelperGizmos", &M79BulletObject::drawHelperGizmos)
+      .Field("objectPoolIndex", &M79BulletObject::objectPoolIndex)
+      .Field("force", &M79BulletObject::force)
+      .Field("ExplosiveObjectComponent", &M79BulletObject::ExplosiveObjectComponent)
+      .Field("visualRoot", &M79BulletObject::visualRoot)
+      .Field("visibleDelay", &M79BulletObject::visibleDelay)
+      .Field("maxFlightTime", &M79BulletObject::maxFlightTime);
+
+  r.Register<NormalBullet>("NormalBullet")
+      .Field("objectPoolIndex", &NormalBullet::objectPoolIndex)
+      .Field("waitDuration", &NormalBullet::waitDuration)
+      .Field("bulletSpeed", &NormalBullet::bulletSpeed)
+      .Field("direction", &NormalBullet::direction)
+      .Field("isFire", &NormalBullet::isFire);
+
+  r.Register<GrenadeObject>("GrenadeObject")
+      .Field("fuseTime", &GrenadeObject::fuseTime)
+      .Field("objectPoolIndex", &GrenadeObject::objectPoolIndex)
+      .Field("waitDuration", &GrenadeObject::waitDuration)
+      .Field("myRigidbody", &GrenadeObject::myRigidbody)
+      .Field("ExplosiveObjectComponent", &GrenadeObject::ExplosiveObjectComponent)
+      .Field("visualRoot", &GrenadeObject::visualRoot)
+      .Property<std::string>("bounceSound", [](GrenadeObject& g, std::string p) { g.bounceSound = Clip(p); })
+      .Field("bounceMinSpeed", &GrenadeObject::bounceMinSpeed);
+
+  r.Register<ChangeHandSkins>("ChangeHandSkins")
+      .Field("weaponName", &ChangeHandSkins::weaponName)
+      .Field("spawnPoint", &ChangeHandSkins::spawnPoint);
 }
 
 }  // namespace outbreak

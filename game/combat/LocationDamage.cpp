@@ -5,8 +5,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "game/combat/CharacterDamage.h"
-#include "game/combat/CombatHooks.h"
 #include "game/fps/ai/AI.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "engine/physics/Collider.h"
 
 namespace outbreak {
 
@@ -31,11 +33,24 @@ void LocationDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, const
                     thisRigidBody.get(), damageForce);
   if (headShot && !headShotState && wasAlive && body->hitPoints <= 0 && !isExplosion) {
     PlayCombatClip(headShot, transform()->position(), false);
-    if (sloMoKillChance >= eng::Random::value() && CombatHooks::startBulletTime)
-      CombatHooks::startBulletTime(sloMoTime);
+    if (sloMoKillChance >= eng::Random::value()) Events().TriggerEvent(EventStringEnum::OnStartBulletTime, sloMoTime);
     headShotState = true;
-    if (CombatHooks::headShootEvent) CombatHooks::headShootEvent();
+    Events().TriggerEvent(EventStringEnum::OnHeadKill);
   }
+}
+
+DamageResult LocationDamage::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) {
+    // Only this object's own hit colliders take shots.
+    eng::Collider* c = info.hitCollider;
+    if (!c || c->gameObject() != gameObject() || c->layer() != kDamageCharacterLayer) return {};
+    DamageResult r{true, info.amount};
+    if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
+    r.damageNumbers = true;
+    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, false);
+    return r;
+  }
+  return {};
 }
 
 }  // namespace outbreak

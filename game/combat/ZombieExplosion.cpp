@@ -53,15 +53,26 @@ void ZombieExplosion::Blast() {
     explosionDamageAmt = damage;
     hitCollider = c;
     if (g->layer == kPlayerLayer) {
-      if (IDamageable* player = FindDamageable(g)) player->ApplyDamage(damage, -1, nullptr, false, KillType::ShotGun);
+      if (IDamageable* player = FindDamageable(g)) {
+        DamageInfo blast;
+        blast.amount = damage;
+        blast.attackerPosition = explosePosition;
+        player->TakeDamage(blast);
+      }
     } else if (g->layer == kCharacterLayer) {
       if (auto* cd = g->GetComponent<CharacterDamage>())
         cd->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true, nullptr, 0);
       if (auto* loc = g->GetComponent<LocationDamage>())
         loc->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true);
     } else if (g->layer == 0) {
-      if (IDamageable* thing = g->GetComponent<IDamageable>())
-        thing->ApplyDamage(damage, -1, self, false, KillType::Grenda);
+      if (IDamageable* thing = g->GetComponent<IDamageable>()) {
+        DamageInfo blast;
+        blast.amount = damage;
+        blast.attackerPosition = explosePosition;
+        blast.attacker = self;
+        blast.killType = KillType::Grenda;
+        thing->TakeDamage(blast);
+      }
     }
     if (!ref) continue;
     if (auto* rb = g->GetComponent<eng::Rigidbody>()) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 
 namespace outbreak {
 

@@ -97,7 +97,7 @@ void UICrossHair::FindReferences() {
 }
 
 WeaponBehavior* UICrossHair::CurrentWeapon() {
-  WeaponBehavior* wb = player ? player->WeaponBehaviorComponent.get() : nullptr;
+  WeaponBehavior* wb = player ? AsWeaponBehavior(player->WeaponBehaviorComponent) : nullptr;
   if (!wb && PlayerWeaponsComponent) wb = PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
   WeaponBehaviorComponent = wb;
   return wb;

@@ -1,8 +1,6 @@
 #include "game/match/GameControllerNormalMode.h"
 
 #include "game/match/UIFinishNormal.h"
-#include "game/hud/ChangeControlMotion.h"
-#include "game/hud/SimpleHUD.h"
 
 #include <algorithm>
 #include <string_view>
@@ -27,9 +25,9 @@
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/WaypointGroup.h"
-#include "game/match/HealthBonus.h"
-#include "game/match/MatchSession.h"
-#include "game/match/ZombieLevelPlayer.h"
+#include "game/combat/HealthBonus.h"
+#include "game/startup/MatchSession.h"
+#include "game/fps/player/ZombieLevelPlayer.h"
 #include "game/services/Analytics.h"
 #include "game/services/RatingPrompt.h"
 
@@ -64,8 +62,12 @@ void DropGone(std::vector<eng::Ref<T>>& v) {
 
 GameControllerNormalMode::~GameControllerNormalMode() = default;
 
+void GameControllerNormalMode::OnDestroy() { matchState_.Withdraw(); }
+
 void GameControllerNormalMode::Awake() {
   instance = this;
+  // Weapons and characters ask the World whether the match is in play.
+  matchState_.Publish(world(), this);
   // Partners (faction 1) are not reported by the registry, so every call is a zombie.
   // The hook holds a Ref: once this controller is gone it does nothing, and a
   // later controller replaces it, so it is never cleared here.
@@ -165,7 +167,7 @@ void GameControllerNormalMode::InitGameInfo() {
   if (IsTeamMode) {
     if (allC.empty()) allC = LoadCharacterList();
     SpawnPartnar(playerSpawnIndex_);
-    if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowPartNerUI(selectPartnarItems);
+    Events().TriggerEvent(EventStringEnum::OnShowPartnerUI, selectPartnarItems);
   }
 
   SpawnEnemy();
@@ -317,8 +319,8 @@ void GameControllerNormalMode::OnEnemyDeath() {
 
 void GameControllerNormalMode::RespawnPlayer() {
   if (m_Player) m_Player->SetActive(true);
-  if (ChangeControlMotion* c = ChangeControlMotion::Instance.get()) c->ResetCrouch();
-  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowPartNerUI(selectPartnarItems);
+  Events().TriggerEvent(EventStringEnum::OnResetCrouch);
+  Events().TriggerEvent(EventStringEnum::OnShowPartnerUI, selectPartnarItems);
 }
 
 void GameControllerNormalMode::Update() {
@@ -348,9 +350,9 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   co_await eng::Wait(1.f);
   if (eng::Time::fixedDeltaTime() < 0.02f) eng::Time::SetFixedDeltaTime(0.02f);
   if (eng::Time::timeScale() < 1.f) eng::Time::SetTimeScale(1.f);
-  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowGameEndEffect(success);
+  Events().TriggerEvent(EventStringEnum::OnShowGameEndEffect, success);
   co_await eng::Wait(3.f);
-  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->CloseEndGameEffect();
+  Events().TriggerEvent(EventStringEnum::OnCloseGameEndEffect);
   if (rt_Finish) {
     rt_Finish->SetActive(true);
     // The panel pays before the progress moves on: its level bonus reads the stored progress.

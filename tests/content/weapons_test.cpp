@@ -32,8 +32,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/data/ArchiveData.h"
-#include "game/startup/EngineBoot.h"
-#include "game/ui/CharacterItem.h"
+#include "game/run/EngineBoot.h"
+#include "game/data/CharacterItem.h"
 
 using namespace eng;
 using namespace outbreak;
@@ -117,7 +117,7 @@ testing::AssertionResult WeaponComponentsRegistered() {
   const ComponentRegistry& r = ComponentRegistry::Global();
   std::string missing;
   if (!r.Has("WeaponBehavior")) missing += " \"WeaponBehavior\" (RegisterWeaponBehaviorComponents, game/combat)";
-  if (!r.Has("ChangeHandSkins")) missing += " \"ChangeHandSkins\" (RegisterEffectsComponents, game/fps/effects)";
+  if (!r.Has("ChangeHandSkins")) missing += " \"ChangeHandSkins\" (RegisterCombatComponents, game/combat)";
   if (missing.empty()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "RegisterAllComponents() does not register" << missing
                                      << ", so no template of WeaponInGame/ can load";

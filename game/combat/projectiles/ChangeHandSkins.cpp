@@ -8,7 +8,7 @@
 #include "game/combat/WeaponBehavior.h"
 #include "game/core/ResourceManager.h"
 #include "game/data/ArchiveData.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 
 namespace outbreak {
 

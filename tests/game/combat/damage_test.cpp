@@ -17,7 +17,9 @@
 #include "engine/resources/Resources.h"
 #include "game/combat/CharacterDamage.h"
 #include "game/combat/CombatComponents.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
+#include "tests/support/GameHooks.h"
 #include "game/combat/LocationDamage.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/fps/ai/AI.h"
@@ -43,21 +45,23 @@ class CombatTest : public ::testing::Test {
   void SetUp() override {
     Random::InitState(7);
     NPCRegistry::Get(w)->onEnemyDeath = [this](AI&) { ++enemyDeaths; };
-    CombatHooks::addKillEnemyNum = [this] { ++kills; };
-    CombatHooks::saveTaskCount = [this](int type, int count) {
+    using testsupport::ScopedListener;
+    listeners.emplace_back(EventStringEnum::OnEnemyKilled, [this] { ++kills; });
+    listeners.emplace_back(EventStringEnum::OnTaskCount, [this](int type, int count) {
       lastTaskType = type;
       tasks += count;
-    };
-    CombatHooks::headShootEvent = [this] { ++headKills; };
-    CombatHooks::startBulletTime = [this](float s) {
+    });
+    listeners.emplace_back(EventStringEnum::OnHeadKill, [this] { ++headKills; });
+    listeners.emplace_back(EventStringEnum::OnStartBulletTime, [this](float s) {
       ++bulletTimes;
       lastBulletTime = s;
-    };
+    });
   }
   void TearDown() override {
-    CombatHooks::Clear();
+    listeners.clear();
     GameControllerNormalMode::instance = nullptr;
   }
+  std::vector<testsupport::ScopedListener> listeners;
 
   // A character on layer 13: capsule, AI of `faction`, optionally a ragdoll
   // of limbs, and its damage model.

@@ -9,7 +9,8 @@
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/GameUtility.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
+#include "tests/support/GameHooks.h"
 
 using namespace outbreak;
 
@@ -197,12 +198,14 @@ TEST_F(Utility, SameDayComparesOnlyTheDateOfTheRoughlyStoredMoment) {
 
 TEST_F(Utility, SameDayFollowsTheInstalledClock) {
   DateTime now{2026, 6, 1, 9, 30, 0};
-  DateTime::SetClock([&] { return now; });
+  auto world = std::make_unique<eng::World>();
+  auto clock = std::make_unique<testsupport::FakeClock>(world.get());
+  clock->now = [&] { return now; };
   GameUtility::ConvertDateTimeToLong(DateTime::Now());
   EXPECT_TRUE(GameUtility::isSameDay());
   now = now.AddDays(1);
   EXPECT_FALSE(GameUtility::isSameDay());
-  DateTime::SetClock(nullptr);
+  clock.reset();
   EXPECT_TRUE(DateTime::Now().IsValid());
 }
 

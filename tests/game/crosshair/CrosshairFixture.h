@@ -38,7 +38,7 @@
 #include "game/hud/CrosshairComponents.h"
 #include "game/hud/CrosshairGraphic.h"
 #include "game/hud/UICrossHair.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 
 namespace crosshair_test {
 

@@ -7,7 +7,7 @@
 #include "game/combat/PlayerWeapons.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 #include "tests/game/hud/hud_fixture.h"
 
 using namespace hudtest;
@@ -35,7 +35,7 @@ TEST_F(HudTest, StreakTextCountsKillsAndHeadKillsRaiseTheStreakSilently) {
   Boot();
   hud->KillEvent();
   hud->KillEvent();
-  CombatHooks::headShootEvent();  // what a head hit location reports
+  Events().TriggerEvent(EventStringEnum::OnHeadKill);  // what a head hit location reports
   EXPECT_EQ(hud->_killText->text, "KILL x2") << "a head kill does not refresh the text";
   EXPECT_TRUE(Shown(hud->_headShoot));
   hud->KillEvent();
@@ -63,7 +63,7 @@ TEST_F(HudTest, BadgeStaysAFullSecondAfterTheLatestKill) {
   EXPECT_TRUE(Shown(hud->_killShoot)) << "1.4 s after the first kill, 0.9 s after the second";
   Run(0.2f);
   EXPECT_FALSE(Shown(hud->_killShoot));
-  CombatHooks::headShootEvent();
+  Events().TriggerEvent(EventStringEnum::OnHeadKill);
   Run(1.4f);
   EXPECT_TRUE(Shown(hud->_headShoot));
   Run(0.2f);
@@ -97,7 +97,7 @@ TEST_F(HudTest, AmmunitionShowsZeroWithoutAWeaponInHand) {
 TEST_F(HudTest, WeaponButtonOpensTheChooserAndClosesTheAmmoTip) {
   Boot();
   ASSERT_EQ(ArchiveData::GetInstance().GetIsShowNoBullet(), 0);
-  WeaponHooks::showNoBulletPlane();  // the weapon ran dry for the first time
+  Query<INoAmmoPanel>(&w)->ShowNoBulletPlane();  // the weapon ran dry for the first time
   EXPECT_TRUE(Shown(hud->_noBulletFirstPlane));
   EXPECT_EQ(ArchiveData::GetInstance().GetIsShowNoBullet(), 1);
   Tap(hud->clipBtn.get());
@@ -123,7 +123,7 @@ TEST_F(HudTest, PickUpMessageHoldsThenFades) {
 
 TEST_F(HudTest, HealingAndInvulnerabilityEffectsCloseOnTime) {
   Boot();
-  ChangeControlMotion::showAddHpEffect();  // the medical-kit button
+  Events().TriggerEvent(EventStringEnum::OnShowAddHpEffect);  // the medical-kit button
   Run(0.6f);
   hud->ShowAddHpEffect();  // a second heal restarts the second
   Run(0.9f);
@@ -165,7 +165,7 @@ TEST_F(HudTest, EndEffectsAndResultsHideTheRevivalPanels) {
   hud->CloseEndGameEffect();
   EXPECT_FALSE(Shown(hud->winEffect));
   hud->ShowNormalRevivalPlane([](bool) {});
-  FinishHooks::hideNormalRevivalPlane();
+  Events().TriggerEvent(EventStringEnum::OnHideNormalRevivalPlane);
   EXPECT_FALSE(Shown(hud->revivalNormalPlane));
 }
 

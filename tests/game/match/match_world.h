@@ -27,10 +27,10 @@
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/match/HealthBonus.h"
+#include "game/combat/HealthBonus.h"
 #include "game/match/MatchComponents.h"
-#include "game/match/MatchSession.h"
-#include "game/match/ZombieLevelPlayer.h"
+#include "game/startup/MatchSession.h"
+#include "game/fps/player/ZombieLevelPlayer.h"
 #include "game/services/Analytics.h"
 #include "game/services/RatingPrompt.h"
 

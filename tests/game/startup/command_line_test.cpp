@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/startup/CommandLine.h"
+#include "game/run/CommandLine.h"
 
 using namespace outbreak;
 

@@ -16,9 +16,10 @@
 #include "game/data/WeaponManager.h"
 #include "game/fps/effects/ImpactEffects.h"
 #include "game/fps/effects/ObjectPool.h"
-#include "game/startup/EngineBoot.h"
-#include "game/ui/CharacterItem.h"
+#include "game/run/EngineBoot.h"
+#include "game/data/CharacterItem.h"
 #include "tests/game/weapon_behavior/WeaponRig.h"
+#include "game/fps/ai/IDamageable.h"
 
 namespace weapon_test {
 namespace {
@@ -187,19 +188,35 @@ TEST_F(HitsTest, WaterIsCastThroughAndTheSecondHitShowsOnlyItsNumber) {
   EXPECT_EQ(Active(kFlesh), 0) << "no impact effects for the second cast";
 }
 
+// A bot's hit box: enemy bots take the shot with the hit marker and numbers,
+// bots of the player's team take it silently.
+class FakeBotHitBox : public Component, public IDamageable {
+ public:
+  std::function<DamageResult(const DamageInfo&)> answer;
+  DamageResult TakeDamage(const DamageInfo& d) override { return answer ? answer(d) : DamageResult{}; }
+};
+
 TEST_F(HitsTest, BotsFriendlyOrNotAndBareCharacterColliders) {
   struct Case {
     int bot;  // what the bot hook answers
     int numbers, effects;
   };
   WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) { wb.damage = 30; });
-  Box("Bot", 5, WeaponBehavior::kCharacterLayer, "Untagged");
+  auto* bot = Box("Bot", 5, WeaponBehavior::kCharacterLayer, "Untagged")->AddComponent<FakeBotHitBox>();
   Frames(1);
   for (Case c : {Case{2, 0, 0}, Case{1, 1, 1}, Case{0, 0, 1}}) {
     float dealt = 0;
-    WeaponHooks::botHitBox = [&](Collider*, float d) {
-      if (c.bot == 1) dealt = d;
-      return c.bot;
+    bot->answer = [&](const DamageInfo& d) {
+      DamageResult r;
+      if (c.bot == 0) return r;
+      r.taken = true;
+      if (c.bot == 2) {  // a bot of the player's team: nothing shows
+        r.noImpact = true;
+        return r;
+      }
+      r.amount = dealt = Random::Range(d.amount - d.spread, d.amount + d.spread);
+      r.hitMarker = r.damageNumbers = true;
+      return r;
     };
     fp->hitMarkerTime = -1;
     wb->HitObject(RayAhead(), {0, 0, 1}, false);
@@ -314,7 +331,7 @@ TEST_P(UpgradeTest, StarsAndTheCharacterAddTheirBonuses) {
   hero.bullet = 7;
   hero.power = 3;
   hero.fireRate = 0.01f;
-  if (c.character) WeaponHooks::character = [&hero](int) { return &hero; };
+  if (c.character) roster.character = [&hero](int) { return &hero; };
   WeaponBehavior* wb = MakeWeapon(
       [](WeaponBehavior& wb) {
         wb.fireRate = 0.1f;

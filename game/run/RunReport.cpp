@@ -1,4 +1,4 @@
-#include "game/startup/RunReport.h"
+#include "game/run/RunReport.h"
 
 #include <cmath>
 #include <cstdio>

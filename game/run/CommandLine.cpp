@@ -1,4 +1,4 @@
-#include "game/startup/CommandLine.h"
+#include "game/run/CommandLine.h"
 
 #include <cctype>
 #include <cerrno>

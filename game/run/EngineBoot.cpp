@@ -1,4 +1,4 @@
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioAnimComponents.h"
@@ -37,7 +37,7 @@
 #include "game/ui/levels/LevelSelectComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
 #include "game/startup/GameManager.h"
-#include "game/startup/Sandbox.h"
+#include "game/run/Sandbox.h"
 #include "game/startup/StartupComponents.h"
 #include "game/startup/SceneSettings.h"
 
