@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "game/core/Queries.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,6 @@
 // Set-up, drawing, the per-frame order and the links to the player objects.
 #include "game/combat/WeaponBehavior.h"
+#include "game/ui/UIMainController.h"
 
 #include <algorithm>
 #include <cmath>
