@@ -1,5 +1,4 @@
 #include "engine/core/World.h"
-#include "game/core/Queries.h"
 
 #include <algorithm>
 #include <chrono>

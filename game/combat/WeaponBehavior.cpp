@@ -1,6 +1,5 @@
 // Set-up, drawing, the per-frame order and the links to the player objects.
 #include "game/combat/WeaponBehavior.h"
-#include "game/ui/UIMainController.h"
 
 #include <algorithm>
 #include <cmath>
