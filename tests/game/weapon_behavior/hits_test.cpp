@@ -39,6 +39,10 @@ class HitsTest : public WeaponRig {
     RegisterAllComponents();
     contentRoot = fs::temp_directory_path() / ("weapon_hits_" + std::to_string(getpid()));
     fs::create_directories(contentRoot / "templates/Test");
+    // The game's sounds, so templates can name them by path.
+    fs::create_directories(contentRoot / "audio");
+    fs::copy_file(fs::path(OUTBREAK_SOURCE_DIR) / "content/audio/Sounds.json", contentRoot / "audio/Sounds.json",
+                  fs::copy_options::overwrite_existing);
     Write("Test/Number.json", R"({"name": "Number", "children": [{"name": "Text", "components": [{"type": "Text"}]}]})");
     Write("Test/Puff.json", R"({"name": "Puff"})");
     Write("Test/Ball.json", R"({"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.05},
