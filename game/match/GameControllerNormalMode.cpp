@@ -5,6 +5,7 @@
 #include "game/hud/SimpleHUD.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
@@ -379,10 +380,35 @@ void GameControllerNormalMode::WriteProgress(bool success) {
   const int next = std::min(played + 1, GameConfig::eachMapLevelCount);
   gc.currentNormalMapLevel = next;
   if (archive.GetMapLevel(gc.currentMapName) < next) archive.SetMapLevel(gc.currentMapName, next);
+  if (next >= GameConfig::eachMapLevelCount) MoveToNextMap();
   if (played + 1 > 5 && eng::Prefs::GetInt(kPassLevelKey, 0) == 0) {
     AnalyticsService::Get().LogEvent("PassLevel_5");
     eng::Prefs::SetInt(kPassLevelKey, 1);
   }
+}
+
+void GameControllerNormalMode::MoveToNextMap() {
+  // The map is cleared; there is no level past its last one. The selection
+  // (and the map the level selection opens on) moves to the first map after
+  // this one, round to the first, that still has levels to clear, on its
+  // next open level. With every map cleared it stays on this map's last level.
+  ArchiveData& archive = ArchiveData::GetInstance();
+  GameConst& gc = GameConst::GetInstance();
+  constexpr std::string_view kPrefix = "NormalMap";
+  int current = 0;
+  if (gc.currentMapName.rfind(kPrefix, 0) == 0) current = std::atoi(gc.currentMapName.c_str() + kPrefix.size());
+  current = std::clamp(current, 0, kNormalMapCount - 1);
+  for (int step = 1; step <= kNormalMapCount; ++step) {
+    const std::string map = std::string(kPrefix) + std::to_string((current + step) % kNormalMapCount);
+    const int cleared = archive.GetMapLevel(map);
+    if (cleared >= GameConfig::eachMapLevelCount) continue;
+    gc.currentMapName = map;
+    gc.currentNormalMapLevel = std::max(cleared, 0);
+    archive.SetChooseNormalMapName(map);
+    return;
+  }
+  gc.currentNormalMapLevel = GameConfig::eachMapLevelCount - 1;
+  archive.SetChooseNormalMapName(gc.currentMapName);
 }
 
 void GameControllerNormalMode::GameEndAdsDeal() {

@@ -78,6 +78,7 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   static constexpr const char* kTeamModeKey = "TeamMode";
   static constexpr const char* kPassLevelKey = "FirebasePassLevel";
   static constexpr int kMaxSpawnProbes = 1000;
+  static constexpr int kNormalMapCount = 5;  // "NormalMap0" .. "NormalMap4"
 
   ~GameControllerNormalMode() override;
   void Awake() override;
@@ -138,6 +139,7 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   eng::TemplatePtr ChooseTemplate(bool weaponPoint);
   void GiveWaypoints(eng::GameObject* character, eng::Transform* point);
   void WriteProgress(bool success);
+  void MoveToNextMap();
   void GameEndAdsDeal();
   void RateUsDeal();
 
