@@ -18,6 +18,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/combat/CharacterDamage.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/ResourceManager.h"
@@ -149,6 +150,7 @@ void GameControllerNormalMode::InitGameInfo() {
   enemyGenerated = 0;
   alreadySpawnEnemyCount = 0;
   livePeople = 0;
+  spawnedHealth.clear();
   GameConst& gc = GameConst::GetInstance();
   IsTeamMode = gc.isTeamMode;
 
@@ -254,6 +256,8 @@ void GameControllerNormalMode::SpawnEnemy() {
       continue;
     }
     ApplyHealthBonus(zombie, enemyHealthAdd);
+    if (const CharacterDamage* d = zombie->GetComponentInChildren<CharacterDamage>(true))
+      spawnedHealth[zombie->name] = d->initialHitPoints;
     GiveWaypoints(zombie, point);
     ++enemyGenerated;
     ++unusedT[point];

@@ -74,6 +74,9 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   int eachPerEnemy = 3;
   int alreadySpawnEnemyCount = 0;
   int livePeople = 0;
+  // Full health of the zombies spawned so far, by object name (the level's
+  // bonus included); the run report lists it.
+  std::map<std::string, float> spawnedHealth;
 
   static constexpr const char* kTeamModeKey = "TeamMode";
   static constexpr const char* kPassLevelKey = "FirebasePassLevel";
