@@ -172,6 +172,31 @@ TEST_F(HitsTest, ShotgunShowsAtMostThreeFleshEffectsPerShot) {
   EXPECT_EQ(wb->hitCount, 8);
 }
 
+// The zombie templates' hit boxes carry no tag: the character layer alone
+// makes them flesh, for the cap as for the effect chosen.
+TEST_F(HitsTest, UntaggedCharacterHitBoxesCountAsFleshForTheCap) {
+  WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {
+    wb.projectileCount = 8;
+    wb.shotSpread = 0;
+    wb.damage = 10;
+    wb.fireRate = 0.8f;
+    wb.bulletsPerClip = wb.bulletsToReload = wb.bulletsLeft = 6;
+    wb.useTracers = false;
+  });
+  Zombie(5);
+  DrawReady(wb);
+  for (int shot = 0; shot < 2; ++shot) {
+    PressFire();
+    Frames(1);
+    ReleaseFire();
+    EXPECT_EQ(wb->hitCount, 8) << shot;
+    EXPECT_EQ(Active(kFlesh), 3) << shot;
+    EXPECT_EQ(Active(kConcrete), 0) << shot;
+    EXPECT_EQ(Active(kMark), 0) << "no bullet marks on a body";
+    Step(1.6f);  // the impacts go back to the pool
+  }
+}
+
 TEST_F(HitsTest, WaterIsCastThroughAndTheSecondHitShowsOnlyItsNumber) {
   WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {
     wb.damage = 30;
