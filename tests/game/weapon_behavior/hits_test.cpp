@@ -309,6 +309,27 @@ TEST_F(HitsTest, PullAndReleaseLaunchesWithTheHeldStrength) {
   EXPECT_EQ(wb->fireHoldMult, 0);
 }
 
+// Content gives a weapon its settings; what the weapon counts and times while
+// it runs is its own, so a template naming it is an error and sets nothing.
+TEST_F(HitsTest, TemplatesCantSetTheWeaponsRunningState) {
+  RegisterWeaponBehaviorComponents(ComponentRegistry::Global());
+  for (const char* key : {"semiState", "burstShotsFired", "nextFireTime", "damageAmt", "shooting"}) {
+    SCOPED_TRACE(key);
+    LogCapture log;
+    Write(std::string("Test/State_") + key + ".json",
+          std::string(R"({"name": "Gun", "components": [{"type": "WeaponBehavior", ")") + key + R"(": 3}]})");
+    Resources::ClearCache();
+    GameObject* g = Resources::Instantiate(std::string("Test/State_") + key, root);
+    WeaponBehavior* wb = g ? g->GetComponent<WeaponBehavior>() : nullptr;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, key)) << "the template's mistake is named";
+    if (wb) {
+      EXPECT_FALSE(wb->semiState);
+      EXPECT_EQ(wb->burstShotsFired, 0);
+      EXPECT_FALSE(wb->shooting);
+    }
+  }
+}
+
 TEST_F(HitsTest, TemplatesFillTheWeaponByFieldNameWithSoundsByPath) {
   RegisterWeaponBehaviorComponents(ComponentRegistry::Global());
   Write("Test/Gun.json", R"({"name": "Gun", "components": [{"type": "WeaponBehavior",
