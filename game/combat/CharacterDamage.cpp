@@ -33,6 +33,8 @@
 #include "game/core/TaskTypes.h"
 #include "game/core/MatchState.h"
 #include "game/core/Queries.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -409,6 +411,38 @@ DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
   }
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
   return {true, info.amount};
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void CharacterDamage::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CharacterDamage>("CharacterDamage")
+      .Field("IsShowHp", &CharacterDamage::IsShowHp)
+      .Field("AIComponent", &CharacterDamage::AIComponent)
+      .Field("RemoveBodyComponent", &CharacterDamage::RemoveBodyComponent)
+      .Field("hitPoints", &CharacterDamage::hitPoints)
+      .Field("attackForce", &CharacterDamage::attackForce)
+      .Field("gunItem", &CharacterDamage::gunItem)
+      .Field("gunObj", &CharacterDamage::gunObj)
+      .Field("gunClonePosition", &CharacterDamage::gunClonePosition)
+      .Field("gunItemRotation", &CharacterDamage::gunItemRotation)
+      .Field("deadReplacement", &CharacterDamage::deadReplacement)
+      .Property<std::string>("dieSound", [](CharacterDamage& d, std::string p) { d.dieSound = ClipAt(p); })
+      .Property<std::string>("hurtSound", [](CharacterDamage& d, std::string p) { d.hurtSound = ClipAt(p); })
+      .Field("notParent", &CharacterDamage::notParent)
+      .Field("removeBody", &CharacterDamage::removeBody)
+      .Field("bodyStayTime", &CharacterDamage::bodyStayTime)
+      .Field("gunStayTime", &CharacterDamage::gunStayTime)
+      .Field("sloMoDeathChance", &CharacterDamage::sloMoDeathChance)
+      .Field("sloMoDeathTime", &CharacterDamage::sloMoDeathTime)
+      .Field("raymask", &CharacterDamage::raymask)
+      .Field("sloMoBackstab", &CharacterDamage::sloMoBackstab)
+      .Field("sloMoBackstabTime", &CharacterDamage::sloMoBackstabTime);
 }
 
 }  // namespace outbreak

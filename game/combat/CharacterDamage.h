@@ -23,6 +23,10 @@ class Rigidbody;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AI;
@@ -34,6 +38,8 @@ void PlayCombatClip(const std::shared_ptr<eng::AudioClip>& clip, const eng::Vec3
 
 class CharacterDamage : public eng::Component, public IDamageable, public IHealthBonus {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   bool IsShowHp = false;
   std::vector<std::function<void()>> onDie;
   eng::Ref<eng::Animator> animatorMain;
