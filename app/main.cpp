@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/startup/CommandLine.h"
-#include "game/startup/GameApp.h"
+#include "game/run/CommandLine.h"
+#include "game/run/GameApp.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -14,8 +14,8 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
-#include "game/startup/EngineBoot.h"
-#include "game/startup/Sandbox.h"
+#include "game/run/EngineBoot.h"
+#include "game/run/Sandbox.h"
 
 namespace {
 

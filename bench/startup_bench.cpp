@@ -16,8 +16,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/startup/EngineBoot.h"
-#include "game/startup/NamedControls.h"
+#include "game/run/EngineBoot.h"
+#include "game/run/NamedControls.h"
 #include "game/ui/UIMainController.h"
 
 namespace {

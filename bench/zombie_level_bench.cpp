@@ -28,7 +28,7 @@
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
 
 namespace {

@@ -1,8 +1,15 @@
 #include "engine/audio/Synth.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "engine/log/Log.h"
+#include "engine/resources/Content.h"
+#include "engine/resources/Json.h"
 
 namespace eng {
 
@@ -197,185 +204,178 @@ SynthParams Music(const Style& s) {
   return p;
 }
 
-using Maker = std::function<SynthParams()>;
+// ---- the bank ----------------------------------------------------------------
 
-const std::map<std::string, std::pair<std::string, Maker>>& Table() {
-  static const std::map<std::string, std::pair<std::string, Maker>> table = {
-      // Interface.
-      {"Sound_Button",
-       {"Music/",
-        [] {
-          return Sound({Filtered(Layer(W::Square, 0, 1400, 900, 0.001f, 0.004f, 0.035f, 0.5f), 6000),
-                        Layer(W::Sine, 0, 2600, 2400, 0.0005f, 0, 0.02f, 0.3f)},
-                       11, 0.7f);
-        }}},
-      {"Sound_HeadShoot",
-       {"Music/",
-        [] {
-          return Sound({Layer(W::Sine, 0, 1850, 1750, 0.0005f, 0.01f, 0.35f, 0.6f),
-                        Layer(W::Triangle, 0, 2780, 2700, 0.0005f, 0, 0.22f, 0.35f),
-                        Filtered(Layer(W::Noise, 0, 0, 0, 0.0005f, 0.003f, 0.03f, 0.5f), 4000, 0, 500),
-                        Layer(W::Sine, 0, 160, 60, 0.001f, 0.01f, 0.12f, 0.6f)},
-                       12);
-        }}},
-      {"Sound_GetCoin",
-       {"Music/",
-        [] {
-          SynthLayer a = Layer(W::Square, 0, 987.8f, 0, 0.001f, 0.06f, 0.01f, 0.35f);
-          SynthLayer b = Layer(W::Square, 0.07f, 1318.5f, 0, 0.001f, 0.05f, 0.3f, 0.35f);
-          a.duty = b.duty = 0.25f;
-          return Sound({Filtered(a, 7000), Filtered(b, 7000)}, 13, 0.7f);
-        }}},
-      // Music loops.
-      {"Music_MainInterface",
-       {"Music/",
-        [] {
-          return Music({84, 57, kDorian, {0, 5, 3, 4}, false, false, 0.5f, W::Triangle, 21});
-        }}},
-      {"Map1",
-       {"Music/",
-        [] {
-          return Music({100, 52, kMinor, {0, 5, 2, 6}, true, true, 0.45f, W::Triangle, 31});
-        }}},
-      {"Map2",
-       {"Music/",
-        [] {
-          return Music({112, 50, kPhrygian, {0, 1, 0, 6}, true, true, 0.55f, W::Square, 32});
-        }}},
-      {"Map3",
-       {"Music/",
-        [] {
-          return Music({92, 55, kHarmonic, {0, 3, 4, 0}, true, false, 0.4f, W::Sine, 33});
-        }}},
-      {"Map4",
-       {"Music/",
-        [] {
-          return Music({124, 53, kMinor, {0, 6, 5, 4}, true, true, 0.6f, W::Saw, 34});
-        }}},
-      {"Map5",
-       {"Music/",
-        [] {
-          return Music({104, 48, kDorian, {0, 3, 6, 4}, true, true, 0.5f, W::Triangle, 35});
-        }}},
-      // Weapons.
-      {"Shot_Pistol", {"Sounds/", [] { return Shot(7000, 3000, 0.12f, 180, 0.08f, 0.15f, 41); }}},
-      {"Shot_Rifle", {"Sounds/", [] { return Shot(8000, 3500, 0.16f, 140, 0.1f, 0.3f, 42); }}},
-      {"Shot_SMG", {"Sounds/", [] { return Shot(9000, 4000, 0.08f, 200, 0.05f, 0.1f, 43, 1.f); }}},
-      {"Shot_Shotgun", {"Sounds/", [] { return Shot(5000, 2200, 0.3f, 100, 0.18f, 0.45f, 44, 2.5f); }}},
-      {"Shot_Sniper", {"Sounds/", [] { return Shot(9000, 3000, 0.25f, 110, 0.15f, 0.9f, 45, 2.f); }}},
-      {"Shot_Rocket",
-       {"Sounds/",
-        [] {
-          SynthParams p = Shot(3000, 1500, 0.5f, 90, 0.2f, 0.4f, 46);
-          SynthLayer hiss = Filtered(Layer(W::Noise, 0.02f, 0, 0, 0.05f, 0.3f, 0.5f, 0.4f), 2500, 800, 400);
-          p.layers.push_back(hiss);
-          return p;
-        }}},
-      {"Reload_MagOut", {"Sounds/", [] { return Click(900, 0.025f, 4000, 51, 0.05f, 2); }}},
-      {"Reload_MagIn", {"Sounds/", [] { return Click(700, 0.04f, 3000, 52, 0.03f, 2); }}},
-      {"Reload_Bolt", {"Sounds/", [] { return Click(1200, 0.03f, 6000, 53, 0.08f, 2); }}},
-      {"Reload_Shell", {"Sounds/", [] { return Click(600, 0.05f, 2500, 54); }}},
-      {"Empty_Click", {"Sounds/", [] { return Click(1800, 0.015f, 8000, 55); }}},
-      {"Weapon_Ready", {"Sounds/", [] { return Click(1000, 0.03f, 5000, 56, 0.06f, 3); }}},
-      {"Weapon_Switch",
-       {"Sounds/",
-        [] {
-          SynthParams p = Click(800, 0.03f, 4000, 57, 0.1f, 2);
-          p.layers.push_back(Filtered(Layer(W::Noise, 0, 0, 0, 0.05f, 0.05f, 0.12f, 0.2f), 2000, 1000, 300));
-          return p;
-        }}},
-      // Melee swings, the grenade and the medical kit.
-      {"Knife_Swing", {"Sounds/", [] { return Whoosh(0.22f, 900, 5000, 0.8f, 58); }}},
-      {"Grenade_Throw", {"Sounds/", [] { return Whoosh(0.35f, 500, 2500, 0.7f, 59); }}},
-      {"Grenade_Pin",
-       {"Sounds/",
-        [] {
-          // The pin's click, then the ring's metallic ping.
-          SynthParams p = Click(1500, 0.02f, 7000, 60);
-          SynthLayer ping = Layer(W::Sine, 0.03f, 2600, 2550, 0.001f, 0, 0.3f, 0.3f);
-          SynthLayer overtone = Layer(W::Sine, 0.03f, 3900, 3850, 0.001f, 0, 0.18f, 0.15f);
-          p.layers.push_back(ping);
-          p.layers.push_back(overtone);
-          return p;
-        }}},
-      {"Medkit_Use",
-       {"Sounds/",
-        [] {
-          // A zip of the pouch and a soft two-tone beep.
-          std::vector<SynthLayer> layers;
-          for (int i = 0; i < 6; ++i)
-            layers.push_back(Filtered(Layer(W::Noise, i * 0.045f, 0, 0, 0.004f, 0.01f, 0.03f, 0.5f), 4000, 0, 900));
-          layers.push_back(Filtered(Layer(W::Triangle, 0.35f, 880, 0, 0.01f, 0.08f, 0.08f, 0.3f), 4000));
-          layers.push_back(Filtered(Layer(W::Triangle, 0.52f, 1320, 0, 0.01f, 0.1f, 0.12f, 0.3f), 4000));
-          return Sound(layers, 73, 0.7f);
-        }}},
-      // Zombies.
-      {"Zombie_Groan1", {"Sounds/", [] { return Groan(95, 1.4f, 0.6f, 61); }}},
-      {"Zombie_Groan2", {"Sounds/", [] { return Groan(80, 1.8f, 0.9f, 62); }}},
-      {"Zombie_Groan3", {"Sounds/", [] { return Groan(110, 1.1f, 1.3f, 63); }}},
-      {"Zombie_Attack",
-       {"Sounds/",
-        [] {
-          SynthParams p = Groan(150, 0.5f, 2.f, 64);
-          p.layers[0].attack = 0.03f;
-          return p;
-        }}},
-      {"Zombie_Death",
-       {"Sounds/",
-        [] {
-          SynthParams p = Groan(120, 1.6f, 0.4f, 65);
-          p.layers[0].frequencyEnd = 45;
-          return p;
-        }}},
-      {"Boss_Roar",
-       {"Sounds/",
-        [] {
-          SynthParams p = Groan(58, 2.4f, 1.6f, 66);
-          p.layers[0].frequencyEnd = 38;
-          p.layers.push_back(Filtered(Layer(W::Noise, 0, 0, 0, 0.2f, 1.2f, 1.f, 0.35f), 900, 300, 60));
-          return p;
-        }}},
-      // Match start: two rising siren sweeps.
-      {"Level_Start",
-       {"Sounds/",
-        [] {
-          return Sound({Layer(W::Saw, 0, 420, 880, 0.05f, 0.5f, 0.3f, 0.35f),
-                        Layer(W::Saw, 0.9f, 420, 880, 0.05f, 0.5f, 0.6f, 0.35f),
-                        Filtered(Layer(W::Noise, 0, 0, 0, 0.02f, 0.05f, 0.2f, 0.1f), 3000)},
-                       67, 0.8f);
-        }}},
-      // Explosions and steps.
-      {"Explosion", {"Sounds/", [] { return Boom(1.6f, 2500, 70, 71); }}},
-      {"Explosion_Small", {"Sounds/", [] { return Boom(0.7f, 3500, 100, 72); }}},
-      {"Footstep1", {"Sounds/", [] { return Step(1200, 95, 81); }}},
-      {"Footstep2", {"Sounds/", [] { return Step(1000, 85, 82); }}},
-      {"Footstep3", {"Sounds/", [] { return Step(1400, 105, 83); }}},
-      {"Footstep4", {"Sounds/", [] { return Step(900, 80, 84); }}},
+bool WaveByName(const std::string& n, W& out) {
+  static const std::map<std::string, W> names = {
+      {"Sine", W::Sine}, {"Square", W::Square}, {"Saw", W::Saw}, {"Triangle", W::Triangle}, {"Noise", W::Noise}};
+  auto it = names.find(n);
+  if (it == names.end()) return false;
+  out = it->second;
+  return true;
+}
+
+// Fields a sound's JSON may set on a layer; missing ones keep their defaults.
+void ReadLayer(const Json& j, SynthLayer& l, const std::string& where) {
+  if (const Json* w = j.Find("wave"))
+    if (!WaveByName(w->asString(), l.wave)) Log::Warning(Str("Sounds: ", where, ": unknown wave \"", w->asString(), "\""));
+  const std::pair<const char*, float SynthLayer::*> fields[] = {
+      {"start", &SynthLayer::start},
+      {"attack", &SynthLayer::attack},
+      {"hold", &SynthLayer::hold},
+      {"decay", &SynthLayer::decay},
+      {"decayCurve", &SynthLayer::decayCurve},
+      {"volume", &SynthLayer::volume},
+      {"frequency", &SynthLayer::frequency},
+      {"frequencyEnd", &SynthLayer::frequencyEnd},
+      {"duty", &SynthLayer::duty},
+      {"vibratoDepth", &SynthLayer::vibratoDepth},
+      {"vibratoRate", &SynthLayer::vibratoRate},
+      {"lowpass", &SynthLayer::lowpass},
+      {"lowpassEnd", &SynthLayer::lowpassEnd},
+      {"highpass", &SynthLayer::highpass},
+      {"drive", &SynthLayer::drive},
   };
-  return table;
+  for (auto& [key, member] : fields)
+    if (const Json* v = j.Find(key)) {
+      if (v->isNumber())
+        l.*member = v->asFloat();
+      else
+        Log::Warning(Str("Sounds: ", where, ".", key, ": expected a number"));
+    }
+}
+
+std::vector<SynthLayer> ReadLayers(const Json* list, const std::string& where) {
+  std::vector<SynthLayer> out;
+  if (!list) return out;
+  for (size_t i = 0; i < list->size(); ++i) {
+    SynthLayer l;
+    ReadLayer((*list)[i], l, Str(where, "[", i, "]"));
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<int> ReadInts(const Json& j) {
+  std::vector<int> out;
+  for (size_t i = 0; i < j.size(); ++i) out.push_back(j[i].asInt());
+  return out;
+}
+
+// One sound of the file: its own layers, or a recipe with its arguments, then
+// layers added and fields changed on the recipe's layers. False when unusable.
+bool ReadSound(const Json& e, SynthParams& p, const std::string& name) {
+  const uint32_t seed = static_cast<uint32_t>(e.GetInt64("seed", 1));
+  const std::string recipe = e.GetString("recipe");
+  auto f = [&e](const char* k, float def = 0) { return e.GetFloat(k, def); };
+  if (recipe.empty()) {
+    p = Sound(ReadLayers(e.Find("layers"), name + ".layers"), seed);
+  } else if (recipe == "shot") {
+    p = Shot(f("crackCut"), f("bodyCut"), f("bodyDecay"), f("thumpHz"), f("thumpDecay"), f("tail"), seed,
+             f("drive", 1.5f));
+  } else if (recipe == "click") {
+    p = Click(f("frequency"), f("decay"), f("noiseCut"), seed, f("gap"), e.GetInt("count", 1));
+  } else if (recipe == "whoosh") {
+    p = Whoosh(f("length"), f("cutFrom"), f("cutTo"), f("volume"), seed);
+  } else if (recipe == "voice") {
+    p = Groan(f("pitch"), f("length"), f("wobble"), seed);
+  } else if (recipe == "boom") {
+    p = Boom(f("length"), f("cut"), f("thumpHz"), seed);
+  } else if (recipe == "step") {
+    p = Step(f("cut"), f("thumpHz"), seed);
+  } else if (recipe == "music") {
+    Style s{f("bpm", 100), e.GetInt("root", 57), ReadInts(e["scale"]), ReadInts(e["chords"]), e.GetBool("drums"),
+            e.GetBool("hats"), f("arpDensity", 0.5f), W::Triangle, seed};
+    if (s.scale.size() != 7 || s.chords.empty() || !(s.bpm > 0)) {
+      Log::Warning(Str("Sounds: ", name, ": music needs seven scale steps, chords and a tempo"));
+      return false;
+    }
+    if (const Json* lead = e.Find("lead")) WaveByName(lead->asString(), s.lead);
+    p = Music(s);
+  } else {
+    Log::Warning(Str("Sounds: ", name, ": unknown recipe \"", recipe, "\""));
+    return false;
+  }
+  if (const Json* changes = e.Find("changeLayers"))
+    for (size_t i = 0; i < changes->size(); ++i) {
+      const Json& c = (*changes)[i];
+      const int index = c.GetInt("index", -1);
+      if (index < 0 || index >= static_cast<int>(p.layers.size())) {
+        Log::Warning(Str("Sounds: ", name, ".changeLayers[", i, "]: no layer ", index));
+        continue;
+      }
+      ReadLayer(c, p.layers[static_cast<size_t>(index)], Str(name, ".changeLayers[", i, "]"));
+    }
+  for (const SynthLayer& l : ReadLayers(e.Find("extraLayers"), name + ".extraLayers")) p.layers.push_back(l);
+  if (const Json* peak = e.Find("peak")) p.peak = peak->asFloat(p.peak);
+  if (const Json* rate = e.Find("sampleRate")) p.sampleRate = std::max(1000, rate->asInt(p.sampleRate));
+  return true;
+}
+
+struct Bank {
+  std::map<std::string, std::pair<std::string, Json>> sounds;  // name -> folder, entry
+  std::vector<std::string> names;
+};
+
+// The sound file of the content root in use, read once per root.
+const Bank& CurrentBank() {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<Bank>> banks;
+  std::lock_guard lock(mutex);
+  const std::string root = Content::Root();
+  auto& slot = banks[root];
+  if (slot) return *slot;
+  slot = std::make_unique<Bank>();
+  const std::string file = Content::ResolveFile(SynthPresets::kFile);
+  std::string text, err;
+  if (file.empty() || !Content::ReadFile(file, text, &err)) {
+    Log::Warning(Str("Sounds: can't read ", SynthPresets::kFile, " under ", root, ": ", err, "; no sounds"));
+    return *slot;
+  }
+  JsonError jerr;
+  std::optional<Json> doc = Json::Parse(text, &jerr);
+  const Json* list = doc ? doc->Find("sounds") : nullptr;
+  if (!list || !list->isArray()) {
+    Log::Warning(Str("Sounds: ", SynthPresets::kFile, " is not a list of sounds; no sounds"));
+    return *slot;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const Json& e = (*list)[i];
+    const std::string name = e.GetString("name");
+    if (name.empty()) {
+      Log::Warning(Str("Sounds: entry ", i, " has no name; skipped"));
+      continue;
+    }
+    if (slot->sounds.count(name)) {
+      Log::Warning(Str("Sounds: \"", name, "\" is given twice; the first one stays"));
+      continue;
+    }
+    std::string folder = e.GetString("folder", "Sounds/");
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    slot->sounds.emplace(name, std::make_pair(folder, e));
+  }
+  for (auto& [k, _] : slot->sounds) slot->names.push_back(k);
+  return *slot;
 }
 
 }  // namespace
 
-bool SynthPresets::Has(const std::string& name) { return Table().count(name) > 0; }
+bool SynthPresets::Has(const std::string& name) { return CurrentBank().sounds.count(name) > 0; }
 
 SynthParams SynthPresets::Get(const std::string& name) {
-  auto it = Table().find(name);
-  return it == Table().end() ? SynthParams{} : it->second.second();
+  const Bank& bank = CurrentBank();
+  auto it = bank.sounds.find(name);
+  SynthParams p;
+  if (it == bank.sounds.end() || !ReadSound(it->second.second, p, name)) return SynthParams{};
+  return p;
 }
 
-const std::vector<std::string>& SynthPresets::Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (auto& [k, _] : Table()) v.push_back(k);
-    return v;
-  }();
-  return names;
-}
+const std::vector<std::string>& SynthPresets::Names() { return CurrentBank().names; }
 
 std::string SynthPresets::Folder(const std::string& name) {
-  auto it = Table().find(name);
-  return it == Table().end() ? std::string() : it->second.first;
+  const Bank& bank = CurrentBank();
+  auto it = bank.sounds.find(name);
+  return it == bank.sounds.end() ? std::string() : it->second.first;
 }
 
 }  // namespace eng

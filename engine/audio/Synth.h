@@ -2,7 +2,7 @@
 // Parameters of synthesised sounds. A sound is a sum of layers; each layer is
 // one oscillator (or noise) with its own start time, envelope, pitch slide,
 // vibrato, filters and drive. Music is made of many short layers (notes).
-// AudioClip::Synth renders them; SynthPresets names the game's sounds.
+// AudioClip::Synth renders them; SynthPresets reads named sounds from content.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,22 +48,21 @@ struct SynthParams {
   bool loopable = false;
 };
 
-// The sounds of the game, by clip name. Music loops: "Music_MainInterface",
-// "Map1" .. "Map5". Interface: "Sound_Button", "Sound_HeadShoot", "Sound_GetCoin".
-// Weapons: "Shot_Pistol", "Shot_Rifle", "Shot_SMG", "Shot_Shotgun",
-// "Shot_Sniper", "Shot_Rocket", "Reload_MagOut", "Reload_MagIn", "Reload_Bolt",
-// "Reload_Shell", "Empty_Click", "Weapon_Ready", "Weapon_Switch", "Knife_Swing",
-// "Grenade_Pin", "Grenade_Throw", "Medkit_Use". Zombies:
-// "Zombie_Groan1" .. "Zombie_Groan3", "Zombie_Attack", "Zombie_Death".
-// "Explosion", "Explosion_Small", "Footstep1" .. "Footstep4".
+// The named sounds of the content root's audio/Sounds.json, each either its
+// own list of layers or one of the generic recipes ("shot", "click",
+// "whoosh", "voice", "boom", "step", "music") with its arguments, then
+// layers added ("extraLayers") and fields changed on the recipe's layers
+// ("changeLayers": [{"index": 0, "attack": 0.03}]). Read once per content
+// root; a damaged entry is logged and left out.
 class SynthPresets {
  public:
+  static constexpr const char* kFile = "audio/Sounds.json";
   static bool Has(const std::string& name);
   // The parameters of a preset; empty layers for an unknown name.
   static SynthParams Get(const std::string& name);
   static const std::vector<std::string>& Names();
-  // Which resource folder a preset lives in: "Music/" for what the audio
-  // manager plays (interface sounds and music), "Sounds/" for the rest.
+  // Which resource folder a preset lives in (its "folder": "Music/" for what
+  // the audio manager plays, "Sounds/" for the rest).
   static std::string Folder(const std::string& name);
 };
 

@@ -21,7 +21,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/time/Time.h"
-#include "game/combat/CombatHooks.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/core/GameUtility.h"
 #include "game/fps/ai/AI.h"
@@ -29,7 +28,13 @@
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/NPCSpawner.h"
 #include "game/fps/ai/RemoveBody.h"
-#include "game/match/GameControllerNormalMode.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
+#include "game/core/MatchState.h"
+#include "game/core/Queries.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -145,14 +150,14 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
     for (auto& fn : onDie)
       if (fn) fn();
     if (ai && ai->vocalFx) ai->vocalFx->Stop();
-    if (isPlayer && sloMoDeathChance >= eng::Random::value() && CombatHooks::startBulletTime)
-      CombatHooks::startBulletTime(sloMoDeathTime);
+    if (isPlayer && sloMoDeathChance >= eng::Random::value())
+      Events().TriggerEvent(EventStringEnum::OnStartBulletTime, sloMoDeathTime);
     if (bodies.size() < 2)
       Die();
     else if (!ragdollActive)
       RagDollDie(hitBody, bodyForce);
-    if (CombatHooks::addKillEnemyNum) CombatHooks::addKillEnemyNum();
-    if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskKillCount, 1);
+    Events().TriggerEvent(EventStringEnum::OnEnemyKilled);
+    Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskKillCount, 1);
     return;
   }
   if (animatorMain && !isHurtAni) {
@@ -355,8 +360,8 @@ void CharacterDamage::RagdollSwitch() {
 void CharacterDamage::Update() {
   if (bodies.size() > 1) RagdollSwitch();
 
-  GameControllerNormalMode* level = GameControllerNormalMode::instance.get();
-  if (level && level->GetRemainEnemy() == 1) sloMoDeathChance = 1;
+  IMatchState* level = Query<IMatchState>(world());
+  if (level && level->RemainingEnemies() == 1) sloMoDeathChance = 1;
   if (level) {
     // UpdateAddHP has raised initialHitPoints by the level's bonus already;
     // adding the bonus again would never show a full bar.
@@ -391,6 +396,53 @@ void CharacterDamage::Update() {
       hpStateCanvas->SetEnabled(false);
     }
   }
+}
+
+DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) {
+    // Only this object's own hit colliders take shots.
+    eng::Collider* c = info.hitCollider;
+    if (!c || c->gameObject() != gameObject() || c->layer() != kDamageCharacterLayer) return {};
+    DamageResult r{true, info.amount};
+    if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
+    r.damageNumbers = true;
+    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, false, nullptr, 0);
+    return r;
+  }
+  ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
+  return {true, info.amount};
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void CharacterDamage::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CharacterDamage>("CharacterDamage")
+      .Field("IsShowHp", &CharacterDamage::IsShowHp)
+      .Field("AIComponent", &CharacterDamage::AIComponent)
+      .Field("RemoveBodyComponent", &CharacterDamage::RemoveBodyComponent)
+      .Field("hitPoints", &CharacterDamage::hitPoints)
+      .Field("attackForce", &CharacterDamage::attackForce)
+      .Field("gunItem", &CharacterDamage::gunItem)
+      .Field("gunObj", &CharacterDamage::gunObj)
+      .Field("gunClonePosition", &CharacterDamage::gunClonePosition)
+      .Field("gunItemRotation", &CharacterDamage::gunItemRotation)
+      .Field("deadReplacement", &CharacterDamage::deadReplacement)
+      .Property<std::string>("dieSound", [](CharacterDamage& d, std::string p) { d.dieSound = ClipAt(p); })
+      .Property<std::string>("hurtSound", [](CharacterDamage& d, std::string p) { d.hurtSound = ClipAt(p); })
+      .Field("notParent", &CharacterDamage::notParent)
+      .Field("removeBody", &CharacterDamage::removeBody)
+      .Field("bodyStayTime", &CharacterDamage::bodyStayTime)
+      .Field("gunStayTime", &CharacterDamage::gunStayTime)
+      .Field("sloMoDeathChance", &CharacterDamage::sloMoDeathChance)
+      .Field("sloMoDeathTime", &CharacterDamage::sloMoDeathTime)
+      .Field("raymask", &CharacterDamage::raymask)
+      .Field("sloMoBackstab", &CharacterDamage::sloMoBackstab)
+      .Field("sloMoBackstabTime", &CharacterDamage::sloMoBackstabTime);
 }
 
 }  // namespace outbreak

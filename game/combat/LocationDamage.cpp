@@ -5,8 +5,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "game/combat/CharacterDamage.h"
-#include "game/combat/CombatHooks.h"
 #include "game/fps/ai/AI.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "engine/physics/Collider.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -31,11 +35,42 @@ void LocationDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, const
                     thisRigidBody.get(), damageForce);
   if (headShot && !headShotState && wasAlive && body->hitPoints <= 0 && !isExplosion) {
     PlayCombatClip(headShot, transform()->position(), false);
-    if (sloMoKillChance >= eng::Random::value() && CombatHooks::startBulletTime)
-      CombatHooks::startBulletTime(sloMoTime);
+    if (sloMoKillChance >= eng::Random::value()) Events().TriggerEvent(EventStringEnum::OnStartBulletTime, sloMoTime);
     headShotState = true;
-    if (CombatHooks::headShootEvent) CombatHooks::headShootEvent();
+    Events().TriggerEvent(EventStringEnum::OnHeadKill);
   }
+}
+
+DamageResult LocationDamage::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) {
+    // Only this object's own hit colliders take shots.
+    eng::Collider* c = info.hitCollider;
+    if (!c || c->gameObject() != gameObject() || c->layer() != kDamageCharacterLayer) return {};
+    DamageResult r{true, info.amount};
+    if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
+    r.damageNumbers = true;
+    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, false);
+    return r;
+  }
+  return {};
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void LocationDamage::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LocationDamage>("LocationDamage")
+      .Field("AIComponent", &LocationDamage::AIComponent)
+      .Field("damageMultiplier", &LocationDamage::damageMultiplier)
+      .Field("damageForce", &LocationDamage::damageForce)
+      .Property<std::string>("headShot", [](LocationDamage& l, std::string p) { l.headShot = ClipAt(p); })
+      .Field("sloMoKillChance", &LocationDamage::sloMoKillChance)
+      .Field("sloMoTime", &LocationDamage::sloMoTime)
+      .Field("thisRigidBody", &LocationDamage::thisRigidBody);
 }
 
 }  // namespace outbreak

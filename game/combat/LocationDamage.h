@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/fps/ai/IDamageable.h"
 
 namespace eng {
 class AudioClip;
@@ -14,12 +15,18 @@ class Rigidbody;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AI;
 
-class LocationDamage : public eng::Component {
+class LocationDamage : public eng::Component, public IDamageable {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<AI> AIComponent;
   float damageMultiplier = 1;
   float damageForce = 0;
@@ -32,6 +39,9 @@ class LocationDamage : public eng::Component {
 
   void ApplyDamage(float damage, const eng::Vec3& attackDir, const eng::Vec3& attackerPos, eng::GameObject* attacker,
                    bool isPlayer, bool isExplosion);
+  // Shots on this hit collider; blasts and strikes go on to the character.
+  DamageResult TakeDamage(const DamageInfo& info) override;
+  bool TakesOnlyShots() const override { return true; }
 
   void Awake() override;
 };

@@ -29,6 +29,8 @@
 #include "game/combat/RotateWeapon.h"
 #include "game/fps/weapons/Ironsights.h"
 #include "game/fps/weapons/WeaponPivot.h"
+#include "game/combat/CombatQueries.h"
+#include "game/core/Queries.h"
 
 namespace outbreak {
 
@@ -46,9 +48,9 @@ const WeaponItem* RecordWithId(const WeaponManager* wm, int id) {
 }
 
 // Grenades the player has in this match: the stored count plus those picked up.
-int GrenadeSupply() {
+int GrenadeSupply(const eng::World* world) {
   int n = std::max(ArchiveData::GetInstance().GetGrenadeNum(), 0);
-  if (WeaponHooks::getPickGrendaNum) n += std::max(WeaponHooks::getPickGrendaNum(), 0);
+  if (IPickedGrenades* pickups = Query<IPickedGrenades>(world)) n += std::max(pickups->GetPickGrendaNum(), 0);
   return n;
 }
 
@@ -184,7 +186,7 @@ void PlayerWeapons::RefreshWeaponOwn(int index) {
     if (!rec) continue;
     if (rec->isGrenade) {
       // The picked-up grenades count too: they are spent like the stored ones.
-      const int n = GrenadeSupply();
+      const int n = GrenadeSupply(world());
       w->haveWeapon = n > 0;
       w->ammo = n;
       continue;
@@ -301,7 +303,9 @@ bool PlayerWeapons::CanSelect(int index, bool isOffhandThrow) const {
   WeaponBehavior* target = WeaponAt(index);
   if (!target) return false;
   if (index != kEmptyHands && !target->haveWeapon) return false;
-  if (!target->cycleSelect && !isOffhandThrow) return false;
+  // The empty hands are never cycled to, but dying (and a drop with nothing
+  // left) must be able to put everything away.
+  if (!target->cycleSelect && !isOffhandThrow && index != kEmptyHands) return false;
   if (WeaponHiddenByPlayer()) return false;
   if (pullGrenadeState) return false;
   return true;
@@ -607,7 +611,7 @@ void PlayerWeapons::RefillAndDrawFirstWeapon() {
     if (w == counted) {
       // Grenades are counted in the archive; a refill beyond that count would
       // throw grenades the player does not have.
-      const int n = GrenadeSupply();
+      const int n = GrenadeSupply(world());
       w->haveWeapon = n > 0;
       w->ammo = n;
       continue;

@@ -25,6 +25,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "game/fps/player/PlayerServices.h"
+#include "game/fps/effects/ShellEjector.h"
 
 namespace eng {
 class Animator;
@@ -45,7 +46,7 @@ class Ironsights;
 class WeaponBehavior;
 class WeaponManager;
 
-class PlayerWeapons : public eng::Component, public IPlayerArsenal {
+class PlayerWeapons : public eng::Component, public IPlayerArsenal, public IShellRideTimes {
  public:
   static constexpr float kSwitchDuration = 0.87f;
   static constexpr float kGrenadeDisplayDuration = 2.f;
@@ -109,6 +110,9 @@ class PlayerWeapons : public eng::Component, public IPlayerArsenal {
   bool offhandThrowActive = false;
   eng::Ref<WeaponBehavior> GrenadeWeaponBehaviorComponent;
   float shellParentTime = 0.5f, shellDzParentTime = 0.1f, shellBtParentTime = 0.2f;
+  float ShellParentTime() const override { return shellParentTime; }
+  float ShellDzParentTime() const override { return shellDzParentTime; }
+  float ShellBtParentTime() const override { return shellBtParentTime; }
   eng::Ref<WeaponManager> weaponManager;
   eng::Ref<eng::GameObject> zoomPic;
 
@@ -119,9 +123,9 @@ class PlayerWeapons : public eng::Component, public IPlayerArsenal {
 
   // Switches to weapon `index` (a timed routine; a switch still waiting is
   // replaced). Refused, changing nothing, when the weapon is not owned (the
-  // empty hands always are), is not `cycleSelect` (unless an offhand throw),
-  // the movement controller hides the weapon or a grenade pull is pending;
-  // false then.
+  // empty hands always are), is not `cycleSelect` (offhand throws and the
+  // empty hands aside), the movement controller hides the weapon or a
+  // grenade pull is pending; false then.
   bool SelectWeapon(int index, bool isOffhandThrow = false, bool endOffhandThrow = false);
   // The refusal rules of SelectWeapon.
   bool CanSelect(int index, bool isOffhandThrow = false) const;

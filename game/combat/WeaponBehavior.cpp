@@ -30,34 +30,15 @@
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/fps/weapons/Ironsights.h"
 #include "game/fps/weapons/WeaponPivot.h"
-#include "game/match/GameControllerNormalMode.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
+#include "game/combat/CombatQueries.h"
+#include "game/core/MatchState.h"
+#include "game/core/Queries.h"
 
 namespace outbreak {
 
 using eng::Time;
 
-std::function<std::optional<GameStatu>()> WeaponHooks::teamMatchStatu;
-std::function<void()> WeaponHooks::showNoBulletPlane;
-std::function<void(const std::string&, float)> WeaponHooks::createDoMoveTips;
-std::function<int()> WeaponHooks::currentGameLanguage;
-std::function<int()> WeaponHooks::getPickGrendaNum;
-std::function<void(int)> WeaponHooks::setPickGrendaNum;
-std::function<const CharacterItem*(int)> WeaponHooks::character;
-std::function<int(eng::Collider*, float)> WeaponHooks::botHitBox;
-std::function<bool(eng::GameObject*, float)> WeaponHooks::fallingFruit;
-
-void WeaponHooks::Clear() {
-  teamMatchStatu = nullptr;
-  showNoBulletPlane = nullptr;
-  createDoMoveTips = nullptr;
-  currentGameLanguage = nullptr;
-  getPickGrendaNum = nullptr;
-  setPickGrendaNum = nullptr;
-  character = nullptr;
-  botHitBox = nullptr;
-  fallingFruit = nullptr;
-}
 
 double WeaponBehavior::levelLoadTime = 0;
 
@@ -67,8 +48,8 @@ namespace {
 int gLevelScene = -1000;
 const eng::World* gLevelWorld = nullptr;
 
-const CharacterItem* CharacterAt(int index) {
-  if (WeaponHooks::character) return WeaponHooks::character(index);
+const CharacterItem* CharacterAt(const eng::World* world, int index) {
+  if (ICharacterRoster* roster = Query<ICharacterRoster>(world)) return roster->Character(index);
   static const std::vector<CharacterItem> list = LoadCharacterList();
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
   return &list[static_cast<size_t>(index)];
@@ -76,13 +57,9 @@ const CharacterItem* CharacterAt(int index) {
 
 }  // namespace
 
-bool WeaponBehavior::MatchInPlay() {
-  if (WeaponHooks::teamMatchStatu) {
-    if (std::optional<GameStatu> s = WeaponHooks::teamMatchStatu(); s && *s != GameStatu::INGAME) return false;
-  }
-  if (GameControllerNormalMode* c = GameControllerNormalMode::instance.get(); c && c->curStatu != GameStatu::INGAME)
-    return false;
-  return true;
+bool WeaponBehavior::MatchInPlay() const {
+  IMatchState* match = Query<IMatchState>(world());
+  return !match || match->CurState() == GameStatu::INGAME;
 }
 
 float WeaponBehavior::TimeSinceLevelLoad() { return static_cast<float>(Time::timeAsDouble() - levelLoadTime); }
@@ -317,7 +294,7 @@ void WeaponBehavior::InitSkinAndUpdate() {
         damage += i2;
     }
   }
-  if (const CharacterItem* c = CharacterAt(ArchiveData::GetInstance().GetFirstCharacterIndex())) {
+  if (const CharacterItem* c = CharacterAt(world(), ArchiveData::GetInstance().GetFirstCharacterIndex())) {
     fireRate -= c->fireRate;
     ammo += c->bullet;
     maxAmmo += c->bullet;

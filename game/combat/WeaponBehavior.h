@@ -24,7 +24,8 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
 #include "engine/routine/Routine.h"
-#include "game/match/GameStatu.h"
+#include "game/core/GameStatu.h"
+#include "game/fps/weapons/FpsWeapon.h"
 
 namespace eng {
 class Animator;
@@ -52,37 +53,11 @@ class SmoothMouseLook;
 class WeaponPivot;
 struct CharacterItem;
 
-// Where the weapon reaches parts of the game that are built elsewhere (the
-// HUD, the floating tips, the language, the in-match grenade pickups, the
-// character bonuses, the team-match controller). Each owner fills its hook
-// when it comes up and clears it when it goes; an empty hook is skipped and
-// falls back as noted.
-struct WeaponHooks {
-  // State of the team and solo match controller; nullopt while none exists.
-  static std::function<std::optional<GameStatu>()> teamMatchStatu;
-  // SimpleHUD.Instance.ShowNoBulletPlane(); empty: no HUD in the scene.
-  static std::function<void()> showNoBulletPlane;
-  // GameUtility.ist.CreateDoMoveTips(text, waitTime); empty: no tip shown.
-  static std::function<void(const std::string& text, float waitTime)> createDoMoveTips;
-  // LoadingOnces.Instance.currentGameLanguage; empty: English (1).
-  static std::function<int()> currentGameLanguage;
-  // ChangeControlMotion.Instance.pickGrendaNum, read and written; empty: 0 and ignored.
-  static std::function<int()> getPickGrendaNum;
-  static std::function<void(int)> setPickGrendaNum;
-  // CharacterManager.Instance.characters[index], or null when there is none.
-  // Empty: the character list of the content folder.
-  static std::function<const CharacterItem*(int index)> character;
-  // The bot package's hit box on a collider: 0 none there, 1 an enemy bot took
-  // the damage (target id 0, kill type ShotGun), 2 a bot of the player's team.
-  static std::function<int(eng::Collider* hit, float damage)> botHitBox;
-  // Falling fruit on an object takes the damage; false when there is none.
-  static std::function<bool(eng::GameObject* obj, float damage)> fallingFruit;
-
-  static void Clear();
-};
-
-class WeaponBehavior : public eng::Component {
+class WeaponBehavior : public FpsWeapon {
  public:
+  // Registers the settings content may give (WeaponBehaviorRegistry.cpp).
+  static void Reflect(eng::ComponentRegistry& registry);
+
   // Layers of hit resolution, and the one the water cast leaves out.
   static constexpr int kCharacterLayer = 13;
   static constexpr int kBreakableLayer = 1;
@@ -164,16 +139,12 @@ class WeaponBehavior : public eng::Component {
   bool fireableUnderwater = true;
   bool waterFireState = false;
   bool silentShots = false, initialSilentShots = false;
-  bool unarmed = false;
-  float shootStartTime = -16;
-  bool shooting = false;
   int bulletsJustFired = 0;
   int roundsSpent = 0;  // rounds (or throws) used since the weapon was made, for run reports
   bool canShoot = true;
   bool disableFiring = false;  // refuses fire in third-person view
 
   // ---- melee ----
-  float meleeSwingDelay = 0;  // non-zero: a melee weapon
   float tpMeleeSwingDelay = 1;
   bool offhandMeleeAttack = false;
   float meleeAttackTime = 0.3f;
@@ -226,7 +197,6 @@ class WeaponBehavior : public eng::Component {
   float recoveryTime = -16;
   float recoveryTimeAmt = 0.4f;
   bool sprintState = false;
-  bool sprintAnimState = false;
   bool hideAnimState = false;
   bool cantFireState = false;
   float horizontal = 0, vertical = 0;
@@ -255,7 +225,6 @@ class WeaponBehavior : public eng::Component {
   eng::Vec3 shellScale{1};
   float shellEjectDelay = 0;
   float shellForce = 0.2f, shellUp = 0.75f, shellSide = 1, shellForward = 0.1f;
-  int shellDuration = 5;
   eng::Ref<eng::MeshRenderer> muzzleFlash;
   eng::Ref<eng::MeshRenderer> muzzleFlashTP;  // third-person flash, hidden at set-up
   eng::Ref<eng::Light> muzzleLightObj;
@@ -297,7 +266,6 @@ class WeaponBehavior : public eng::Component {
   float rollSwayAmt = 30;
   float strafeRoll = 0.5f;
   float blockRoll = 30, backstabRoll = 30;
-  bool zoomIsBlock = false;
   eng::Vec3 gunAngles{0}, gunAnglesTarget{0}, gunAngleVel{0};
   bool shadeWeapon = false;
   bool manualShadingMode = false;
@@ -314,7 +282,6 @@ class WeaponBehavior : public eng::Component {
   float kickUpAmt = 0, kickSideAmt = 0, kickRollAmt = 20;
   eng::Quat kickRotation{1, 0, 0, 0};
   float randZkick = 0;
-  float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;
   bool useViewClimb = false;
   float viewClimbUp = 1, viewClimbSide = 1, viewClimbRight = 0.75f;
   float viewKickIncrease = 1.75f;
@@ -326,19 +293,12 @@ class WeaponBehavior : public eng::Component {
   eng::Ref<eng::Light> spot, point;
   float pointRange2Cam = 8, pointRange1Cam = 0.2f;
   // View settings the aim and camera controllers read.
-  float zoomFOV = 55, zoomFOVTp = 55, zoomFOVDz = 53;
   float zoomSensitivity = 0.3f;
-  bool canZoom = true, canJumpZoom = false, cantMoveOnZoom = false, fpZoomForTp = false;
-  float unzoomXPosition = -0.02f, unzoomYPosition = 0.0127f, unzoomZPosition = 0;
-  float zoomXPosition = -0.07f, zoomYPosition = 0.032f, zoomZPosition = 0;
-  float backstabXPosition = -0.07f, backstabYPosition = 0.032f, backstabZPosition = 0;
-  float crouchWalkYPosition = -0.01f, crouchYPosition = -0.005f, crouchXPosition = -0.005f;
-  float walkYPosition = -0.008f;
-  float sprintXPosition = 0.075f, sprintYPosition = 0.0075f, sprintZPosition = 0;
+  bool canJumpZoom = false, cantMoveOnZoom = false;
   eng::Vec3 walkBobAngles{1}, walkBobPosition{1}, sprintBobAngles{1}, sprintBobPosition{1};
   eng::Vec3 zoomBobAngles{1}, zoomBobPosition{1}, crouchBobAngles{1}, crouchBobPosition{1};
   eng::Vec3 proneBobAngles{1}, proneBobPosition{1};
-  float swayAmountUnzoomed = 1, swayAmountZoomed = 1, idleSwayAmt = 1, swimIdleSwayAmt = 1, zoomIdleSwayAmt = 1;
+  float idleSwayAmt = 1, swimIdleSwayAmt = 1, zoomIdleSwayAmt = 1;
   float strafeSideUnzoom = 0.5f, strafeSideZoom = 0.2f, strafeSideSprint = 0.2f;
   float verticalDZUpper = 31, verticalDZLower = 12, horizontalDZ = 48;
   bool hitCancelsBlock = true, slomoBackstab = true;
@@ -406,11 +366,11 @@ class WeaponBehavior : public eng::Component {
   static eng::Routine Disappear(eng::Ref<eng::GameObject> textObj);
 
   // ---- queries ----
-  bool isMeleeWeapon() const { return meleeSwingDelay != 0; }
   // Loads one bullet per step (bulletsToReload below bulletsPerClip).
   bool isStepReload() const { return bulletsToReload != bulletsPerClip; }
   // The match is in play: no controller, or every existing one INGAME.
-  static bool MatchInPlay();
+  // False while the World's match controller is in any state but INGAME.
+  bool MatchInPlay() const;
   // Seconds since the current scene was activated (weapons count their 2 s grace from it).
   static float TimeSinceLevelLoad();
   // Time of the current scene's activation, as seen by the first weapon of that scene.
@@ -469,6 +429,10 @@ class WeaponBehavior : public eng::Component {
 
 // Makes "WeaponBehavior" known to templates, with every field a weapon
 // template sets (sounds by clip path, e.g. "fireSnd": "Sounds/Shot_Rifle").
+// The first-person framework holds the weapon in hand as its FpsWeapon;
+// this is that weapon as the behaviour it is (null when it is none).
+inline WeaponBehavior* AsWeaponBehavior(const eng::Ref<FpsWeapon>& w) { return dynamic_cast<WeaponBehavior*>(w.get()); }
+
 void RegisterWeaponBehaviorComponents(eng::ComponentRegistry& registry);
 
 }  // namespace outbreak

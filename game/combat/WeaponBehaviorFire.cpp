@@ -25,6 +25,8 @@
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/SmoothMouseLook.h"
+#include "game/combat/CombatQueries.h"
+#include "game/core/Queries.h"
 
 namespace outbreak {
 
@@ -85,12 +87,13 @@ void WeaponBehavior::PullAndRelease() {
     if (grenadePull && in && in->grenadeHold && in->fireUp) {
       if (PlayerWeapons* pw = PlayerWeaponsComponent.get()) pw->pullGrenadeState = false;
       in->grenadeHold = false;
-      const int picked = WeaponHooks::getPickGrendaNum ? WeaponHooks::getPickGrendaNum() : 0;
+      IPickedGrenades* pickups = Query<IPickedGrenades>(world());
+      const int picked = pickups ? pickups->GetPickGrendaNum() : 0;
       if (picked < 1) {
         ArchiveData& a = ArchiveData::GetInstance();
         a.SetGrenadeNum(a.GetGrenadeNum() - 1);
-      } else if (WeaponHooks::setPickGrendaNum) {
-        WeaponHooks::setPickGrendaNum(picked - 1);
+      } else {
+        pickups->SetPickGrendaNum(picked - 1);
       }
     }
     return;

@@ -18,12 +18,9 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
-#include "game/combat/CharacterDamage.h"
-#include "game/combat/LocationDamage.h"
 #include "game/combat/PlayerWeapons.h"
+#include "game/fps/ai/IDamageable.h"
 #include "game/combat/WeaponBehavior.h"
-#include "game/fps/ai/BreakableObject.h"
-#include "game/fps/ai/ExplosiveObject.h"
 #include "game/fps/effects/ImpactEffects.h"
 #include "game/fps/effects/ObjectPool.h"
 #include "game/fps/effects/ShellEjector.h"
@@ -75,44 +72,32 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const Vec3& direction
   auto hitMarker = [player] {
     if (player) player->UpdateHitTime();
   };
-  const int layer = col->layer();
-  if (layer == kCharacterLayer) {
-    const float oldDamage = damageAmt;
-    damageAmt = eng::Random::Range(oldDamage - 5.f, oldDamage + 5.f);
-    const int bot = WeaponHooks::botHitBox ? WeaponHooks::botHitBox(col, damageAmt) : 0;
-    if (bot == 1) {
-      hitMarker();
-      ShowBloodText(damageAmt, oldDamage, hit);
-    } else if (bot == 2) {
-      isNeedBloodEffect = false;  // a friendly bot shows nothing
-    } else if (CharacterDamage* cd = obj->GetComponent<CharacterDamage>()) {
-      cd->ApplyDamage(damageAmt, Vec3(0), transform()->position(), gameObject(), true, false, nullptr, 0);
-      ShowBloodText(damageAmt, oldDamage, hit);
-    } else if (LocationDamage* ld = obj->GetComponent<LocationDamage>()) {
-      ld->ApplyDamage(damageAmt, Vec3(0), transform()->position(), gameObject(), true, false);
-      ShowBloodText(damageAmt, oldDamage, hit);
-    }
-  } else if (layer == kBreakableLayer) {
-    if (BreakableObject* b = obj->GetComponentInParent<BreakableObject>()) {
-      b->ApplyDamage(damageAmt, 0, gameObject(), false, KillType::ShotGun);
-      hitMarker();
-    }
-  } else if (layer == kDefaultLayer) {
-    if (WeaponHooks::fallingFruit && WeaponHooks::fallingFruit(obj, damageAmt)) hitMarker();
-    if (BreakableObject* b = obj->GetComponentInParent<BreakableObject>()) {
-      b->ApplyDamage(damageAmt, 0, gameObject(), false, KillType::ShotGun);
-      hitMarker();
-    } else if (ExplosiveObject* e = obj->GetComponentInParent<ExplosiveObject>()) {  // mines too
-      e->ApplyDamage(damageAmt, 0, gameObject(), false, KillType::ShotGun);
-      hitMarker();
-    }
+  // Whatever was struck decides whether and how it takes the shot: flesh
+  // rolls the amount by +-5 and shows numbers, props show the hit marker.
+  DamageInfo shot;
+  shot.amount = damageAmt;
+  shot.spread = 5.f;
+  shot.point = hit.point;
+  shot.attackerPosition = transform()->position();
+  shot.attacker = gameObject();
+  shot.byPlayer = true;
+  shot.killType = KillType::ShotGun;
+  shot.source = DamageSource::Shot;
+  shot.hitCollider = col;
+  if (const DamageResult r = Damage(obj, shot); r.taken) {
+    damageAmt = r.amount;
+    if (r.hitMarker) hitMarker();
+    if (r.damageNumbers) ShowBloodText(r.amount, shot.amount, hit);
+    if (r.noImpact) isNeedBloodEffect = false;
   }
 
   if (isSecondCast || !isNeedBloodEffect) return;
   ImpactEffects* fx = ImpactEffects::instance.get();
   if (!fx) return;
   const bool melee = isMeleeWeapon() || meleeActive;
-  if (col->CompareTag("Flesh")) {
+  // The hit boxes of zombies and soldiers carry no tag: the character layer
+  // makes them flesh, as it does for the effect the picker chooses.
+  if (ImpactEffects::IsFlesh(col)) {
     ++hitCount;
     if (hitCount <= 3) {
       const Vec3 back = mainCamTransform ? mainCamTransform->forward() * 0.2f : Vec3(0);

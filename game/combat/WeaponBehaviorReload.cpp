@@ -17,6 +17,10 @@
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
 #include "game/fps/weapons/Ironsights.h"
+#include "game/combat/CombatQueries.h"
+#include "game/core/LanguageQuery.h"
+#include "game/core/Queries.h"
+#include "game/core/GameUtility.h"
 
 namespace outbreak {
 
@@ -325,19 +329,20 @@ eng::Routine WeaponBehavior::ShowRpgBullet() {
 // ---- messages ---------------------------------------------------------------------
 
 void WeaponBehavior::ShowNoAmmoTips() {
-  if (WeaponHooks::showNoBulletPlane) {
+  if (INoAmmoPanel* panel = Query<INoAmmoPanel>(world())) {
     ArchiveData& a = ArchiveData::GetInstance();
     if (a.GetIsShowNoBullet() == 0) {
-      WeaponHooks::showNoBulletPlane();
+      panel->ShowNoBulletPlane();
       a.SetIsShowNoBullet(1);
     }
   }
-  const int lang = WeaponHooks::currentGameLanguage ? WeaponHooks::currentGameLanguage() : 1;
+  ICurrentLanguage* language = Query<ICurrentLanguage>(world());
+  const int lang = language ? language->CurrentGameLanguage() : 1;
   ShowTips(NoAmmoText(lang));
 }
 
 void WeaponBehavior::ShowTips(const std::string& str) {
-  if (WeaponHooks::createDoMoveTips) WeaponHooks::createDoMoveTips(str, 0.5f);
+  GameUtility::CreateDoMoveTips(str, 0.5f);
 }
 
 }  // namespace outbreak

@@ -9,6 +9,8 @@
 #include "game/combat/LocationDamage.h"
 #include "game/fps/ai/Explosion.h"
 #include "game/fps/ai/IDamageable.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -53,15 +55,26 @@ void ZombieExplosion::Blast() {
     explosionDamageAmt = damage;
     hitCollider = c;
     if (g->layer == kPlayerLayer) {
-      if (IDamageable* player = FindDamageable(g)) player->ApplyDamage(damage, -1, nullptr, false, KillType::ShotGun);
+      if (IDamageable* player = FindDamageable(g)) {
+        DamageInfo blast;
+        blast.amount = damage;
+        blast.attackerPosition = explosePosition;
+        player->TakeDamage(blast);
+      }
     } else if (g->layer == kCharacterLayer) {
       if (auto* cd = g->GetComponent<CharacterDamage>())
         cd->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true, nullptr, 0);
       if (auto* loc = g->GetComponent<LocationDamage>())
         loc->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true);
     } else if (g->layer == 0) {
-      if (IDamageable* thing = g->GetComponent<IDamageable>())
-        thing->ApplyDamage(damage, -1, self, false, KillType::Grenda);
+      if (IDamageable* thing = g->GetComponent<IDamageable>()) {
+        DamageInfo blast;
+        blast.amount = damage;
+        blast.attackerPosition = explosePosition;
+        blast.attacker = self;
+        blast.killType = KillType::Grenda;
+        thing->TakeDamage(blast);
+      }
     }
     if (!ref) continue;
     if (auto* rb = g->GetComponent<eng::Rigidbody>()) {
@@ -69,6 +82,25 @@ void ZombieExplosion::Blast() {
       rb->AddExplosionForce(blastForce * rb->mass, explosePosition, radius, 3.f, eng::ForceMode::Impulse);
     }
   }
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void ZombieExplosion::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ZombieExplosion>("ZombieExplosion")
+      .Field("explosionDamage", &ZombieExplosion::explosionDamage)
+      .Field("damageDelay", &ZombieExplosion::damageDelay)
+      .Field("blastForce", &ZombieExplosion::blastForce)
+      .Field("radius", &ZombieExplosion::radius)
+      .Field("blastMask", &ZombieExplosion::blastMask)
+      .Field("obstructionMask", &ZombieExplosion::obstructionMask)
+      .Property<std::string>("bombClip", [](ZombieExplosion& z, std::string p) { z.bombClip = ClipAt(p); })
+      .Field("effectParticles", &ZombieExplosion::effectParticles);
 }
 
 }  // namespace outbreak

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
-#include "game/data/ArchiveData.h"
+#include "game/core/SoundSettings.h"
 
 namespace outbreak {
 
@@ -103,7 +103,7 @@ void AudioManager::PlayBackGroundMusic(MusicType musicType, bool loop) {
   if (music->clip == clip && music->isPlaying()) return;
   music->mute = false;
   music->clip = clip;
-  music->volume = ArchiveData::GetInstance().GetMusicIsOn() ? kMusicVolume : 0.f;
+  music->volume = SoundSettings::MusicIsOn() ? kMusicVolume : 0.f;
   music->Play();
   music->loop = loop;
 }
@@ -130,19 +130,19 @@ void AudioManager::PlayEffect(const std::shared_ptr<eng::AudioClip>& clip) {
 }
 
 void AudioManager::SoundVolume() {
-  _isSoundVolumeOn = ArchiveData::GetInstance().GetSoundIsOn();
+  _isSoundVolumeOn = SoundSettings::SoundIsOn();
   if (eng::AudioSource* s = _soundAudioSource.get()) s->volume = _isSoundVolumeOn ? 1.f : 0.f;
 }
 
 void AudioManager::MusicVolume() {
-  _isMusicVolumeOn = ArchiveData::GetInstance().GetMusicIsOn();
+  _isMusicVolumeOn = SoundSettings::MusicIsOn();
   if (eng::AudioSource* s = _musicAudioSource.get()) s->volume = _isMusicVolumeOn ? kMusicVolume : 0.f;
 }
 
 void AudioManager::SetIsSoundVolumeOn(bool) { SoundVolume(); }
 void AudioManager::SetIsMusicVolumeOn(bool) { MusicVolume(); }
 
-float AudioManager::GetSourcesVolume() const { return ArchiveData::GetInstance().GetSoundIsOn() ? 1.f : 0.f; }
+float AudioManager::GetSourcesVolume() const { return SoundSettings::SoundIsOn() ? 1.f : 0.f; }
 
 void AudioManager::JustMuteGamingMusic(bool isMute) {
   isMusicMute = isMute;

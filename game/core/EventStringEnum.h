@@ -43,6 +43,30 @@ struct EventStringEnum {
   static constexpr const char* OnLuckDrawRewardShown = "On_LuckDraw_Reward_Shown";
   // Open the character window on this character: (int characterId).
   static constexpr const char* OnOpenCharacterWindow = "On_Open_Character_Window";
+  // A kill asks for bullet time on the player: (float seconds).
+  static constexpr const char* OnStartBulletTime = "On_Start_Bullet_Time";
+  // The medical-kit button healed the player; the HUD shows its effect: ().
+  static constexpr const char* OnShowAddHpEffect = "On_Show_AddHp_Effect";
+  // The results panel opened; the revival panels close: ().
+  static constexpr const char* OnHideNormalRevivalPlane = "On_Hide_Normal_Revival_Plane";
+  static constexpr const char* OnHideTeamRevivalPlane = "On_Hide_Team_Revival_Plane";
+  // The results panel's flags for the menu: "next" was pressed, and an ad may follow the results: ().
+  static constexpr const char* OnSetToNextLevel = "On_Set_To_Next_Level";
+  static constexpr const char* OnSetShowAdsFromSettlement = "On_Set_Show_Ads_From_Settlement";
+  // A floating tip was asked for: (string text, float waitTime).
+  static constexpr const char* OnShowTips = "On_Show_Tips";
+  // The Android back key (Escape on the desktop) in a match: ().
+  static constexpr const char* OnBackKey = "On_Back_Key";
+  // The rate-us pop-up's buttons: open the store page, open the feedback form: ().
+  static constexpr const char* OnOpenStorePage = "On_Open_Store_Page";
+  static constexpr const char* OnOpenFeedback = "On_Open_Feedback";
+  // The match controller to the HUD: the partners chosen (none: the panel hides), the end effect
+  // (bool success), its close, and the crouch button back to standing: ().
+  static constexpr const char* OnShowPartnerUI = "On_Show_Partner_UI";
+  static constexpr const char* OnShowGameEndEffect = "On_Show_Game_End_Effect";
+  static constexpr const char* OnCloseGameEndEffect = "On_Close_Game_End_Effect";
+  static constexpr const char* OnResetCrouch = "On_Reset_Crouch";
 };
+
 
 }  // namespace outbreak

@@ -10,7 +10,9 @@
 #include "engine/routine/Routine.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/ResourceManager.h"
-#include "game/ui/notices/Tips.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TipView.h"
 
 namespace outbreak {
 
@@ -66,6 +68,8 @@ eng::Transform* GameUtility::FindDeepChild(eng::Transform* target_parent, std::s
 }
 
 eng::GameObject* GameUtility::CreateDoMoveTips(const std::string& content, float waittingTime) {
+  // Announced first, for whoever keeps track of what the player was told.
+  Events().TriggerEvent(EventStringEnum::OnShowTips, content, waittingTime);
   eng::World* world = eng::World::current();
   if (!world) return nullptr;
   eng::TemplatePtr tpl = ResourceManager::GetInstance()->GetTips();
@@ -74,7 +78,10 @@ eng::GameObject* GameUtility::CreateDoMoveTips(const std::string& content, float
     return nullptr;
   }
   eng::GameObject* tip = eng::Resources::Instantiate(*world, tpl);
-  Tips* tips = tip ? tip->GetComponent<Tips>() : nullptr;
+  ITipView* tips = nullptr;
+  if (tip)
+    for (auto& c : tip->components())
+      if ((tips = dynamic_cast<ITipView*>(c.get()))) break;
   if (!tips) {
     eng::Log::Error("GameUtility: the tip template has no Tips component");
     if (tip) world->DestroyImmediate(tip);

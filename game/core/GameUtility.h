@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 
 namespace outbreak {
 

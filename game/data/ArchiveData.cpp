@@ -11,6 +11,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/data/GamePlayData.h"
+#include "game/core/SoundSettings.h"
 
 namespace outbreak {
 
@@ -33,8 +34,6 @@ constexpr const char* kChooseMapName = "ChooseMapName";
 constexpr const char* kChooseNormalMapName = "ChooseNormalMapName";
 constexpr const char* kUnlockedPrefix = "IsCostMapss_";
 constexpr const char* kSensivity = "Sensivity";
-constexpr const char* kMusicOn = "IsMusicOn";
-constexpr const char* kSoundOn = "IsSoundOn";
 constexpr const char* kShootOn = "IsShootOn";
 constexpr const char* kAimOn = "IsAimOn";
 constexpr const char* kBloodColor = "BloodColor";
@@ -201,10 +200,10 @@ void ArchiveData::SetIsUnLockedNum(const std::string& mapName, int num) {
 
 float ArchiveData::GetSensivityValue() const { return Prefs::GetFloat(kSensivity, 0.6f); }
 void ArchiveData::SetSensivityValue(float value) { Prefs::SetFloat(kSensivity, value); }
-bool ArchiveData::GetMusicIsOn() const { return IsOne(kMusicOn, 1); }
-void ArchiveData::SetMusicIsOn(bool on) { Prefs::SetInt(kMusicOn, on ? 1 : 0); }
-bool ArchiveData::GetSoundIsOn() const { return IsOne(kSoundOn, 1); }
-void ArchiveData::SetSoundIsOn(bool on) { Prefs::SetInt(kSoundOn, on ? 1 : 0); }
+bool ArchiveData::GetMusicIsOn() const { return SoundSettings::MusicIsOn(); }
+void ArchiveData::SetMusicIsOn(bool on) { SoundSettings::SetMusicIsOn(on); }
+bool ArchiveData::GetSoundIsOn() const { return SoundSettings::SoundIsOn(); }
+void ArchiveData::SetSoundIsOn(bool on) { SoundSettings::SetSoundIsOn(on); }
 bool ArchiveData::GetAutoShootIsOn() const { return IsOne(kShootOn, 1); }
 void ArchiveData::SetAutoShootIsOn(bool on) { Prefs::SetInt(kShootOn, on ? 1 : 0); }
 bool ArchiveData::GetAutoAimIsOn() const { return IsOne(kAimOn, 1); }

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/store/KeyValueStore.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 
 namespace outbreak {
 

@@ -11,6 +11,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/data/ArchiveData.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
@@ -19,7 +21,6 @@ using eng::Log;
 using eng::Str;
 
 WeaponManager* WeaponManager::Instance = nullptr;
-std::function<void()> WeaponManager::saveToCloud;
 std::string WeaponManager::reportedDamagedString_;
 
 namespace {
@@ -343,7 +344,7 @@ void WeaponManager::Save2File(bool isUpload) {
     return;
   }
   eng::Prefs::SetString(kWeaponStringKey, WeaponString());
-  if (isUpload && saveToCloud) saveToCloud();
+  if (isUpload) Events().TriggerEvent(EventStringEnum::OnUploadToCloud);
 }
 
 void RegisterWeaponDataComponents(eng::ComponentRegistry& registry) {

@@ -38,7 +38,6 @@ class WeaponManager : public eng::Component {
   static WeaponManager* Instance;
   // The games service's cloud save (SaveToCloud); its owner fills the hook when
   // it comes up and clears it when it goes. Empty: an upload is skipped.
-  static std::function<void()> saveToCloud;
 
   // Catalogue order is the weapon string's order; the record with `id` n sits
   // at position n - 1.

@@ -16,13 +16,14 @@
 #include "game/fps/player/FPSPlayer.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
 using eng::TouchControls;
 
 eng::Ref<ChangeControlMotion> ChangeControlMotion::Instance;
-std::function<void()> ChangeControlMotion::showAddHpEffect;
 
 namespace {
 constexpr float kHealAmount = 50.f;
@@ -35,13 +36,8 @@ constexpr long kPlayerSearchEvery = 30;
 void ChangeControlMotion::Awake() {
   // Set before Start: pickups may count a grenade in the first frame.
   Instance = this;
-  WeaponHooks::getPickGrendaNum = [] {
-    ChangeControlMotion* c = Instance.get();
-    return c ? c->pickGrendaNum : 0;
-  };
-  WeaponHooks::setPickGrendaNum = [](int n) {
-    if (ChangeControlMotion* c = Instance.get()) c->pickGrendaNum = n;
-  };
+  pickedGrenades_.Publish(world(), this);
+  Events().AddEventListener(EventStringEnum::OnResetCrouch, this, &ChangeControlMotion::ResetCrouch);
 }
 
 void ChangeControlMotion::Start() {
@@ -60,10 +56,10 @@ void ChangeControlMotion::Start() {
 
 void ChangeControlMotion::OnDestroy() {
   CancelInvoke("ShowUI");
+  Events().RemoveEventListener(EventStringEnum::OnResetCrouch, this, &ChangeControlMotion::ResetCrouch);
+  pickedGrenades_.Withdraw();
   if (Instance.get() != this) return;
   Instance.reset();
-  WeaponHooks::getPickGrendaNum = nullptr;
-  WeaponHooks::setPickGrendaNum = nullptr;
 }
 
 bool ChangeControlMotion::FindPlayer() {
@@ -83,7 +79,7 @@ bool ChangeControlMotion::FindPlayer() {
 void ChangeControlMotion::Update() {
   if (!FPSPlayerComponent && eng::Time::frameCount() % kPlayerSearchEvery == 0) FindPlayer();
   FPSPlayer* p = FPSPlayerComponent.get();
-  WeaponBehaviorComponent = p ? p->WeaponBehaviorComponent : eng::Ref<WeaponBehavior>();
+  WeaponBehaviorComponent = eng::Ref<WeaponBehavior>(p ? AsWeaponBehavior(p->WeaponBehaviorComponent) : nullptr);
   WeaponBehavior* weapon = WeaponBehaviorComponent.get();
 
   bool scope = p && weapon && weapon->cantMoveOnZoom && p->zoomed;
@@ -137,7 +133,7 @@ void ChangeControlMotion::ApplyLayout(bool scope) {
 void ChangeControlMotion::selectGrende() {
   FPSPlayer* p = FPSPlayerComponent.get();
   if (p && p->restarting) return;
-  if (WeaponBehavior* w = p ? p->WeaponBehaviorComponent.get() : nullptr;
+  if (WeaponBehavior* w = p ? AsWeaponBehavior(p->WeaponBehaviorComponent) : nullptr;
       w && w->gameObject()->name == kGrenadeWeaponName)
     return;
   if (ArchiveData::GetInstance().GetGrenadeNum() + pickGrendaNum <= 0) return;
@@ -152,7 +148,7 @@ void ChangeControlMotion::SelectHealth() {
   int kits = archive.GetHealthNum();
   if (kits < 1) return;
   p->HealPlayer(kHealAmount, false);
-  if (showAddHpEffect) showAddHpEffect();
+  Events().TriggerEvent(EventStringEnum::OnShowAddHpEffect);
   archive.SetHealthNum(kits - 1);
 }
 

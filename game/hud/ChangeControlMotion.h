@@ -19,6 +19,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/combat/CombatQueries.h"
+#include "game/core/Queries.h"
 
 namespace eng {
 class CanvasGroup;
@@ -37,12 +39,11 @@ class FPSRigidBodyWalker;
 class InputControl;
 class WeaponBehavior;
 
-class ChangeControlMotion : public eng::Component {
+class ChangeControlMotion : public eng::Component, public IPickedGrenades {
  public:
   // The control canvas of the current match; empty once it is gone.
   static eng::Ref<ChangeControlMotion> Instance;
   // SimpleHUD.Instance.ShowAddHpEffect(): the HUD fills it; empty, no effect shows.
-  static std::function<void()> showAddHpEffect;
 
   eng::Ref<eng::RectTransform> rotatePad;  // the look pad's rectangle
   eng::Ref<eng::Joystick> moveControl;     // the movement stick
@@ -67,6 +68,8 @@ class ChangeControlMotion : public eng::Component {
   eng::Ref<InputControl> InputComponent;
 
   int pickGrendaNum = 0;  // grenades picked up in this match
+  int GetPickGrendaNum() const override { return pickGrendaNum; }
+  void SetPickGrendaNum(int count) override { pickGrendaNum = count; }
   int grendaNum = 0;      // counts last shown
   int healthNum = 0;
 
@@ -74,6 +77,11 @@ class ChangeControlMotion : public eng::Component {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  QueryPublication<IPickedGrenades> pickedGrenades_;
+
+ public:
 
   void selectGrende();
   void SelectHealth();

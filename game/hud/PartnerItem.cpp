@@ -11,7 +11,7 @@
 #include "game/fps/player/FPSPlayer.h"
 #include "game/hud/SimpleHUD.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 
 namespace outbreak {
 

@@ -17,7 +17,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "game/combat/CombatHooks.h"
 #include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/core/GameUtility.h"
@@ -28,15 +27,16 @@
 #include "game/fps/player/FPSPlayer.h"
 #include "game/hud/ChangeControlMotion.h"
 #include "game/hud/PartnerItem.h"
-#include "game/match/FinishHooks.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/startup/GameManager.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
 
 namespace outbreak {
 
 eng::Ref<SimpleHUD> SimpleHUD::Instance;
-std::function<std::optional<SimpleHUD::KillerInfo>(int)> SimpleHUD::killerInfo;
 
 namespace {
 
@@ -140,37 +140,31 @@ void SimpleHUD::Awake() {
   Bind(GcAlloc.get(), [this] { GCFun(); });
   Bind(CloseRain.get(), [this] { CloseRainFunc(); });
 
-  InstallHooks();
+  // The rest of the match reaches the HUD over the bus for the HUD's whole
+  // life (its panels are shown and hidden while the HUD object stays).
+  Listen(true);
+  noAmmoPanel_.Publish(world(), this);
   FindPlayer();
 }
 
-void SimpleHUD::InstallHooks() {
-  // The rest of the match reaches the HUD through these; a hook left behind
-  // by a HUD that is gone does nothing (or counts without the badge).
-  eng::Ref<SimpleHUD> self(this);
-  CombatHooks::headShootEvent = [self] {
-    if (SimpleHUD* h = self.get())
-      h->HeadShootEvent();
-    else if (GameManager* gm = GameManager::Instance.get())
-      ++gm->headShotNum;
+void SimpleHUD::Listen(bool on) {
+  EventManager& bus = Events();
+  auto hook = [&](const char* name, auto method) {
+    if (on)
+      bus.AddEventListener(name, this, method);
+    else
+      bus.RemoveEventListener(name, this, method);
   };
-  WeaponHooks::showNoBulletPlane = [self] {
-    if (SimpleHUD* h = self.get()) h->ShowNoBulletPlane();
-  };
-  ChangeControlMotion::showAddHpEffect = [self] {
-    if (SimpleHUD* h = self.get()) h->ShowAddHpEffect();
-  };
-  FinishHooks::hideNormalRevivalPlane = [self] {
-    if (SimpleHUD* h = self.get()) h->HideNormalRevivalPlane();
-  };
-  FinishHooks::hideTeamRevivalPlane = [self] {
-    if (SimpleHUD* h = self.get()) h->HideRevivalPlane();
-  };
+  hook(EventStringEnum::OnHeadKill, &SimpleHUD::HeadShootEvent);
+  hook(EventStringEnum::OnShowAddHpEffect, &SimpleHUD::ShowAddHpEffect);
+  hook(EventStringEnum::OnHideNormalRevivalPlane, &SimpleHUD::HideNormalRevivalPlane);
+  hook(EventStringEnum::OnHideTeamRevivalPlane, &SimpleHUD::HideRevivalPlane);
+  hook(EventStringEnum::OnShowPartnerUI, &SimpleHUD::ShowPartNerUI);
+  hook(EventStringEnum::OnShowGameEndEffect, &SimpleHUD::ShowGameEndEffect);
+  hook(EventStringEnum::OnCloseGameEndEffect, &SimpleHUD::CloseEndGameEffect);
 }
 
 void SimpleHUD::Start() {
-  // The match counters may have taken the head-kill hook after us.
-  InstallHooks();
   Show(revivalPlane, false);
   Show(partnerUI, GameConst::GetInstance().isTeamMode);
 }
@@ -179,13 +173,9 @@ void SimpleHUD::OnDestroy() {
   for (Binding& b : bindings_)
     if (eng::Button* btn = b.button.get()) btn->onClick.RemoveListener(b.id);
   bindings_.clear();
-  if (Instance.get() == this || !Instance) {
-    Instance.reset();
-    WeaponHooks::showNoBulletPlane = nullptr;
-    ChangeControlMotion::showAddHpEffect = nullptr;
-    FinishHooks::hideNormalRevivalPlane = nullptr;
-    FinishHooks::hideTeamRevivalPlane = nullptr;
-  }
+  Listen(false);
+  noAmmoPanel_.Withdraw();
+  if (Instance.get() == this || !Instance) Instance.reset();
 }
 
 bool SimpleHUD::FindPlayer() {
@@ -213,7 +203,7 @@ void SimpleHUD::Update() {
 
   if (p->hitPoints > 0) {
     if (clipTextLeft && clipTextRight) {
-      WeaponBehavior* wb = p->WeaponBehaviorComponent.get();
+      WeaponBehavior* wb = AsWeaponBehavior(p->WeaponBehaviorComponent);
       if (p->showAmmo && wb) {
         clipTextLeft->text = std::to_string(wb->bulletsLeft);
         clipTextRight->text = "/" + std::to_string(wb->ammo);
@@ -275,7 +265,7 @@ void SimpleHUD::KillEvent() {
   Show(_killShoot, true);
   Invoke("HideKillBadge", kKillBadgeTime, [this] { Show(_killShoot, false); });
   if (GameManager* gm = GameManager::Instance.get()) ++gm->killEnemyNum;
-  if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskKillCount, 1);
+  Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskKillCount, 1);
 }
 
 void SimpleHUD::HeadShootEvent() {
@@ -283,8 +273,8 @@ void SimpleHUD::HeadShootEvent() {
   ++_killContinueNum;
   Show(_headShoot, true);
   Invoke("HideHeadBadge", kHeadBadgeTime, [this] { Show(_headShoot, false); });
-  if (GameManager* gm = GameManager::Instance.get()) ++gm->headShotNum;
-  if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskHeadShotCount, 1);
+  // The match's head-kill count is GameManager's, which hears the same event.
+  Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskHeadShotCount, 1);
 }
 
 void SimpleHUD::ShowPickUpPanel(int count, int type) {
@@ -335,8 +325,8 @@ void SimpleHUD::ShowNoTimePlane() {
 void SimpleHUD::ShowRevivalPlane(int targetId, std::function<void(bool)> callback) {
   _canRespawn = false;
   revivalCallBack = std::move(callback);
-  if (killerInfo)
-    if (std::optional<KillerInfo> k = killerInfo(targetId)) {
+  if (IKillerInfo* killers = Query<IKillerInfo>(world()))
+    if (std::optional<KillerInfo> k = killers->Killer(targetId)) {
       if (_killerName) _killerName->text = k->name;
       if (_killerKillNum) _killerKillNum->text = std::to_string(k->kills);
       if (_killerDeathNum) _killerDeathNum->text = std::to_string(k->deaths);

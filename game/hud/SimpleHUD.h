@@ -24,6 +24,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/fps/player/PlayerServices.h"
+#include "game/core/TaskTypes.h"
+#include "game/combat/CombatQueries.h"
+#include "game/core/Queries.h"
+#include "game/match/KillerInfo.h"
 
 namespace eng {
 class AudioSource;
@@ -44,24 +48,14 @@ struct CharacterItem;
 struct WeaponItem;
 
 // Task types the HUD counts.
-constexpr int kTaskHeadShotCount = 6;
 
-class SimpleHUD : public eng::Component, public IRevivalPanel {
+class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPanel {
  public:
   static eng::Ref<SimpleHUD> Instance;
 
-  // What the revival panel of team and solo matches shows of a killer.
-  struct KillerInfo {
-    std::string name;
-    int kills = 0;
-    int deaths = 0;
-    // The killer's weapon; nullopt leaves the weapon lines unchanged.
-    std::optional<std::string> weaponName;
-    std::string weaponSprite;
-  };
-  // GameController.instance.all_players[id]; filled by the team and solo
-  // controller. Empty, or nullopt for an unknown id: the lines stay as they are.
-  static std::function<std::optional<KillerInfo>(int id)> killerInfo;
+  // What the revival panel of team and solo matches shows of a killer, from
+  // the World's IKillerInfo.
+  using KillerInfo = outbreak::KillerInfo;
 
   eng::Ref<FPSPlayer> player;
   eng::Ref<eng::Text> team2Text, team1Text;
@@ -136,7 +130,7 @@ class SimpleHUD : public eng::Component, public IRevivalPanel {
   void ShowPickUpPanel(int count, int type);
   void ShowAddHpEffect();
   void ShowAddGodManEffect();
-  void ShowNoBulletPlane();
+  void ShowNoBulletPlane() override;
   void ShowNoTimePlane();
   void ShowRevivalPlane(int targetId, std::function<void(bool)> callback) override;
   void ShowNormalRevivalPlane(std::function<void(bool)> callback) override;
@@ -166,7 +160,8 @@ class SimpleHUD : public eng::Component, public IRevivalPanel {
 
  private:
   bool FindPlayer();
-  void InstallHooks();
+  void Listen(bool on);
+  QueryPublication<INoAmmoPanel> noAmmoPanel_;
   void Bind(eng::Button* b, std::function<void()> fn);
   void ReviveAnswer(bool ok);
 

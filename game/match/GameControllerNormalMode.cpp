@@ -1,10 +1,9 @@
 #include "game/match/GameControllerNormalMode.h"
 
 #include "game/match/UIFinishNormal.h"
-#include "game/hud/ChangeControlMotion.h"
-#include "game/hud/SimpleHUD.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +16,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/combat/CharacterDamage.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/ResourceManager.h"
@@ -28,8 +28,8 @@
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/WaypointGroup.h"
 #include "game/match/HealthBonus.h"
-#include "game/match/MatchSession.h"
-#include "game/match/ZombieLevelPlayer.h"
+#include "game/startup/MatchSession.h"
+#include "game/fps/player/ZombieLevelPlayer.h"
 #include "game/services/Analytics.h"
 #include "game/services/RatingPrompt.h"
 
@@ -64,8 +64,12 @@ void DropGone(std::vector<eng::Ref<T>>& v) {
 
 GameControllerNormalMode::~GameControllerNormalMode() = default;
 
+void GameControllerNormalMode::OnDestroy() { matchState_.Withdraw(); }
+
 void GameControllerNormalMode::Awake() {
   instance = this;
+  // Weapons and characters ask the World whether the match is in play.
+  matchState_.Publish(world(), this);
   // Partners (faction 1) are not reported by the registry, so every call is a zombie.
   // The hook holds a Ref: once this controller is gone it does nothing, and a
   // later controller replaces it, so it is never cleared here.
@@ -148,6 +152,7 @@ void GameControllerNormalMode::InitGameInfo() {
   enemyGenerated = 0;
   alreadySpawnEnemyCount = 0;
   livePeople = 0;
+  spawnedHealth.clear();
   GameConst& gc = GameConst::GetInstance();
   IsTeamMode = gc.isTeamMode;
 
@@ -165,7 +170,7 @@ void GameControllerNormalMode::InitGameInfo() {
   if (IsTeamMode) {
     if (allC.empty()) allC = LoadCharacterList();
     SpawnPartnar(playerSpawnIndex_);
-    if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowPartNerUI(selectPartnarItems);
+    Events().TriggerEvent(EventStringEnum::OnShowPartnerUI, selectPartnarItems);
   }
 
   SpawnEnemy();
@@ -253,6 +258,8 @@ void GameControllerNormalMode::SpawnEnemy() {
       continue;
     }
     ApplyHealthBonus(zombie, enemyHealthAdd);
+    if (const CharacterDamage* d = zombie->GetComponentInChildren<CharacterDamage>(true))
+      spawnedHealth[zombie->name] = d->initialHitPoints;
     GiveWaypoints(zombie, point);
     ++enemyGenerated;
     ++unusedT[point];
@@ -317,8 +324,8 @@ void GameControllerNormalMode::OnEnemyDeath() {
 
 void GameControllerNormalMode::RespawnPlayer() {
   if (m_Player) m_Player->SetActive(true);
-  if (ChangeControlMotion* c = ChangeControlMotion::Instance.get()) c->ResetCrouch();
-  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowPartNerUI(selectPartnarItems);
+  Events().TriggerEvent(EventStringEnum::OnResetCrouch);
+  Events().TriggerEvent(EventStringEnum::OnShowPartnerUI, selectPartnarItems);
 }
 
 void GameControllerNormalMode::Update() {
@@ -348,9 +355,9 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   co_await eng::Wait(1.f);
   if (eng::Time::fixedDeltaTime() < 0.02f) eng::Time::SetFixedDeltaTime(0.02f);
   if (eng::Time::timeScale() < 1.f) eng::Time::SetTimeScale(1.f);
-  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->ShowGameEndEffect(success);
+  Events().TriggerEvent(EventStringEnum::OnShowGameEndEffect, success);
   co_await eng::Wait(3.f);
-  if (SimpleHUD* h = SimpleHUD::Instance.get()) h->CloseEndGameEffect();
+  Events().TriggerEvent(EventStringEnum::OnCloseGameEndEffect);
   if (rt_Finish) {
     rt_Finish->SetActive(true);
     // The panel pays before the progress moves on: its level bonus reads the stored progress.
@@ -380,10 +387,35 @@ void GameControllerNormalMode::WriteProgress(bool success) {
   const int next = std::min(played + 1, GameConfig::eachMapLevelCount);
   gc.currentNormalMapLevel = next;
   if (archive.GetMapLevel(gc.currentMapName) < next) archive.SetMapLevel(gc.currentMapName, next);
+  if (next >= GameConfig::eachMapLevelCount) MoveToNextMap();
   if (played + 1 > 5 && eng::Prefs::GetInt(kPassLevelKey, 0) == 0) {
     AnalyticsService::Get().LogEvent("PassLevel_5");
     eng::Prefs::SetInt(kPassLevelKey, 1);
   }
+}
+
+void GameControllerNormalMode::MoveToNextMap() {
+  // The map is cleared; there is no level past its last one. The selection
+  // (and the map the level selection opens on) moves to the first map after
+  // this one, round to the first, that still has levels to clear, on its
+  // next open level. With every map cleared it stays on this map's last level.
+  ArchiveData& archive = ArchiveData::GetInstance();
+  GameConst& gc = GameConst::GetInstance();
+  constexpr std::string_view kPrefix = "NormalMap";
+  int current = 0;
+  if (gc.currentMapName.rfind(kPrefix, 0) == 0) current = std::atoi(gc.currentMapName.c_str() + kPrefix.size());
+  current = std::clamp(current, 0, kNormalMapCount - 1);
+  for (int step = 1; step <= kNormalMapCount; ++step) {
+    const std::string map = std::string(kPrefix) + std::to_string((current + step) % kNormalMapCount);
+    const int cleared = archive.GetMapLevel(map);
+    if (cleared >= GameConfig::eachMapLevelCount) continue;
+    gc.currentMapName = map;
+    gc.currentNormalMapLevel = std::max(cleared, 0);
+    archive.SetChooseNormalMapName(map);
+    return;
+  }
+  gc.currentNormalMapLevel = GameConfig::eachMapLevelCount - 1;
+  archive.SetChooseNormalMapName(gc.currentMapName);
 }
 
 void GameControllerNormalMode::GameEndAdsDeal() {

@@ -25,8 +25,10 @@
 #include "engine/resources/ObjectTree.h"
 #include "game/core/AudioManager.h"
 #include "game/fps/player/PlayerServices.h"
-#include "game/match/GameStatu.h"
-#include "game/ui/CharacterItem.h"
+#include "game/core/GameStatu.h"
+#include "game/data/CharacterItem.h"
+#include "game/core/MatchState.h"
+#include "game/core/Queries.h"
 
 namespace eng {
 class AudioClip;
@@ -40,7 +42,7 @@ namespace outbreak {
 class IZombieLevelPlayer;
 class WaypointGroup;
 
-class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHost {
+class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHost, public IMatchState {
  public:
   // The controller of the last zombie level created; empty once it is gone.
   static eng::Ref<GameControllerNormalMode> instance;
@@ -74,18 +76,24 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   int eachPerEnemy = 3;
   int alreadySpawnEnemyCount = 0;
   int livePeople = 0;
+  // Full health of the zombies spawned so far, by object name (the level's
+  // bonus included); the run report lists it.
+  std::map<std::string, float> spawnedHealth;
 
   static constexpr const char* kTeamModeKey = "TeamMode";
   static constexpr const char* kPassLevelKey = "FirebasePassLevel";
   static constexpr int kMaxSpawnProbes = 1000;
+  static constexpr int kNormalMapCount = 5;  // "NormalMap0" .. "NormalMap4"
 
   ~GameControllerNormalMode() override;
   void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void Start() override;
   void Update() override;
 
-  GameStatu CurState() const { return curStatu; }
+  GameStatu CurState() const override { return curStatu; }
+  int RemainingEnemies() const override { return GetRemainEnemy(); }
   void SetGameStatu(GameStatu s) { curStatu = s; }
   // One zombie has died.
   virtual void OnEnemyDeath();
@@ -138,12 +146,15 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   eng::TemplatePtr ChooseTemplate(bool weaponPoint);
   void GiveWaypoints(eng::GameObject* character, eng::Transform* point);
   void WriteProgress(bool success);
+  void MoveToNextMap();
   void GameEndAdsDeal();
   void RateUsDeal();
 
   int playerSpawnIndex_ = -1;
   bool finishing_ = false;  // the end sequence has started
   bool endSequenceDone_ = false;
+ private:
+  QueryPublication<IMatchState> matchState_;
 };
 
 }  // namespace outbreak

@@ -1,15 +1,10 @@
 #pragma once
-// Receives the health a level adds to every zombie and partner it spawns. The
-// character damage model implements it next to eng::Component.
+// Hands a level's health bonus to what it spawns. CharacterDamage is the
+// receiver of every zombie and partner template.
 #include "engine/core/GameObject.h"
+#include "game/combat/HealthBonus.h"
 
 namespace outbreak {
-
-class IHealthBonus {
- public:
-  virtual ~IHealthBonus() = default;
-  virtual void UpdateAddHP(float add) = 0;
-};
 
 // Calls UpdateAddHP on every receiver of the object and its children; returns
 // how many there were.

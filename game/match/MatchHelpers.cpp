@@ -1,7 +1,7 @@
 #include "engine/core/Transform.h"
 #include "game/match/HealthBonus.h"
-#include "game/match/MatchSession.h"
-#include "game/match/ZombieLevelPlayer.h"
+#include "game/startup/MatchSession.h"
+#include "game/fps/player/ZombieLevelPlayer.h"
 
 namespace outbreak {
 

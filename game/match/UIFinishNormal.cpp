@@ -6,14 +6,15 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/combat/CombatHooks.h"
 #include "game/core/AudioManager.h"
 #include "game/data/GameConst.h"
 #include "game/data/GamePlayData.h"
-#include "game/match/FinishHooks.h"
 #include "game/match/FinishRewards.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/LoadingScenesManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
 
 namespace outbreak {
 
@@ -21,13 +22,13 @@ namespace {
 eng::GameObject* ObjectOf(const eng::Ref<eng::Button>& b) { return b ? b->gameObject() : nullptr; }
 
 void SaveTaskCount(int type) {
-  if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(type, 1);
+  Events().TriggerEvent(EventStringEnum::OnTaskCount, type, 1);
 }
 }  // namespace
 
 void UIFinishNormal::OnEnable() {
   FinishPanel::OnEnable();
-  if (FinishHooks::hideNormalRevivalPlane) FinishHooks::hideNormalRevivalPlane();
+  Events().TriggerEvent(EventStringEnum::OnHideNormalRevivalPlane);
   Bind(_nextBtn.get(), [this] { OnClickNextBtn(); });
   Bind(_endGameBtn.get(), [this] { OnClickReceiveRewardBtn(); });
   Bind(_reloadBtn.get(), [this] { OnClickReloadBtn(); });
@@ -84,8 +85,8 @@ void UIFinishNormal::OnClickNextBtn() {
   if (!_outcomeSet || !_isSuccess || leaving()) return;
   Leave([] {
     GamePlayData::AddLocalDataVersion();
-    if (FinishHooks::setToNextLevel) FinishHooks::setToNextLevel();
-    if (FinishHooks::setShowAdsFromSettlement) FinishHooks::setShowAdsFromSettlement();
+    Events().TriggerEvent(EventStringEnum::OnSetToNextLevel);
+    Events().TriggerEvent(EventStringEnum::OnSetShowAdsFromSettlement);
     return LoadingScenesManager::GetInstance().LoadStartScene();
   });
 }
@@ -94,7 +95,7 @@ void UIFinishNormal::OnClickReceiveRewardBtn() {
   if (!_outcomeSet || leaving()) return;
   Leave([] {
     GamePlayData::AddLocalDataVersion();
-    if (FinishHooks::setShowAdsFromSettlement) FinishHooks::setShowAdsFromSettlement();
+    Events().TriggerEvent(EventStringEnum::OnSetShowAdsFromSettlement);
     return LoadingScenesManager::GetInstance().LoadStartScene();
   });
 }

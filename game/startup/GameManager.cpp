@@ -1,7 +1,8 @@
 #include "game/startup/GameManager.h"
 
 #include "engine/core/GameObject.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/core/AudioManager.h"
 
 namespace outbreak {
@@ -10,15 +11,10 @@ eng::Ref<GameManager> GameManager::Instance;
 
 void GameManager::Awake() {
   Instance = eng::Ref<GameManager>(this);
-  // Deaths and head kills reach the counters through the damage model's
-  // hooks; a hook left behind by a manager that is gone does nothing.
-  eng::Ref<GameManager> self(this);
-  CombatHooks::addKillEnemyNum = [self] {
-    if (GameManager* m = self.get()) ++m->killEnemyNum;
-  };
-  CombatHooks::headShootEvent = [self] {
-    if (GameManager* m = self.get()) ++m->headShotNum;
-  };
+  // Deaths and head kills reach the counters over the event bus, for the
+  // manager's whole life (an inactive panel object still counts).
+  Events().AddEventListener(EventStringEnum::OnEnemyKilled, this, &GameManager::OnEnemyKilled);
+  Events().AddEventListener(EventStringEnum::OnHeadKill, this, &GameManager::OnHeadKill);
 }
 
 void GameManager::OnEnable() {
@@ -27,6 +23,8 @@ void GameManager::OnEnable() {
 }
 
 void GameManager::OnDestroy() {
+  Events().RemoveEventListener(EventStringEnum::OnEnemyKilled, this, &GameManager::OnEnemyKilled);
+  Events().RemoveEventListener(EventStringEnum::OnHeadKill, this, &GameManager::OnHeadKill);
   if (Instance.get() == this) Instance.reset();
 }
 

@@ -25,6 +25,9 @@ class GameManager : public eng::Component {
   void OnEnable() override;
   void OnDestroy() override;
 
+  void OnEnemyKilled() { ++killEnemyNum; }
+  void OnHeadKill() { ++headShotNum; }
+
   // Shows or hides the weapon choice panel.
   void ShowWeaponChooseInGame(bool isShow);
 };

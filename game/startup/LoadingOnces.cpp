@@ -6,8 +6,9 @@
 #include "engine/platform/Screen.h"
 #include "game/core/Localization.h"
 #include "game/data/GameConfig.h"
-#include "game/match/FinishHooks.h"
 #include "game/startup/Splash.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
@@ -32,13 +33,10 @@ void LoadingOnces::Awake() {
   Instance = eng::Ref<LoadingOnces>(this);
   eng::Log::SetPrintLevel(isLogEnabled ? eng::LogLevel::Info : eng::LogLevel::Error);
   if (world()) world()->DontDestroyOnLoad(gameObject());
-  // The results panels set the menu's arrival flags through these.
-  FinishHooks::setToNextLevel = [] {
-    if (LoadingOnces* o = Instance.get()) o->isToNextLevel = true;
-  };
-  FinishHooks::setShowAdsFromSettlement = [] {
-    if (LoadingOnces* o = Instance.get()) o->isShowAdsFromSettlement = true;
-  };
+  // The results panels set the menu's arrival flags over the bus.
+  Events().AddEventListener(EventStringEnum::OnSetToNextLevel, this, &LoadingOnces::SetToNextLevel);
+  Events().AddEventListener(EventStringEnum::OnSetShowAdsFromSettlement, this, &LoadingOnces::SetShowAdsFromSettlement);
+  language_.Publish(world(), this);
 }
 
 void LoadingOnces::Start() {
@@ -52,8 +50,10 @@ void LoadingOnces::Start() {
 void LoadingOnces::OnDestroy() {
   if (Instance.get() != this) return;
   Instance = {};
-  FinishHooks::setToNextLevel = nullptr;
-  FinishHooks::setShowAdsFromSettlement = nullptr;
+  Events().RemoveEventListener(EventStringEnum::OnSetToNextLevel, this, &LoadingOnces::SetToNextLevel);
+  Events().RemoveEventListener(EventStringEnum::OnSetShowAdsFromSettlement, this,
+                               &LoadingOnces::SetShowAdsFromSettlement);
+  language_.Withdraw();
 }
 
 void LoadingOnces::OnApplicationPause(bool paused) {

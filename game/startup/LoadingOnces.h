@@ -6,8 +6,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/match/MatchSession.h"
+#include "game/startup/MatchSession.h"
 #include "game/startup/Language.h"
+#include "game/core/LanguageQuery.h"
+#include "game/core/Queries.h"
 
 namespace outbreak {
 
@@ -24,7 +26,7 @@ struct PlatformScreenHooks {
   static PlatformScreenHooks& Get();
 };
 
-class LoadingOnces : public eng::Component {
+class LoadingOnces : public eng::Component, public ICurrentLanguage {
  public:
   static eng::Ref<LoadingOnces> Instance;
 
@@ -53,10 +55,14 @@ class LoadingOnces : public eng::Component {
   void OnApplicationPause(bool paused) override;
 
   void DealSystemLangugae();
+  int CurrentGameLanguage() const override { return static_cast<int>(currentGameLanguage); }
+  void SetToNextLevel() { isToNextLevel = true; }
+  void SetShowAdsFromSettlement() { isShowAdsFromSettlement = true; }
   eng::Routine WaitToChangeScreenOrientation();
 
  private:
   bool duplicate_ = false;
+  QueryPublication<ICurrentLanguage> language_;
 };
 
 }  // namespace outbreak

@@ -23,8 +23,8 @@
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/player/FPSPlayer.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/match/MatchSession.h"
-#include "game/startup/EngineBoot.h"
+#include "game/startup/MatchSession.h"
+#include "game/run/EngineBoot.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/MatchSelection.h"
 

@@ -28,7 +28,7 @@
 #include "engine/resources/Content.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 #include "game/startup/SceneSettings.h"
 
 using namespace eng;

@@ -31,8 +31,8 @@
 #include "game/fps/ai/AITarget.h"
 #include "game/fps/ai/NPCAttack.h"
 #include "game/fps/ai/NPCRegistry.h"
-#include "game/startup/EngineBoot.h"
-#include "game/ui/CharacterItem.h"
+#include "game/run/EngineBoot.h"
+#include "game/data/CharacterItem.h"
 
 using namespace eng;
 using namespace outbreak;

@@ -20,7 +20,7 @@
 #include "game/combat/ZombieExplosion.h"
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/NPCRegistry.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 
 using namespace eng;
 using namespace outbreak;

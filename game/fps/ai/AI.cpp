@@ -181,7 +181,11 @@ void AI::Detonate() {
   detonated_ = true;
   Halt();
   if (IDamageable* self = gameObject()->GetComponent<IDamageable>()) {
-    self->ApplyDamage(std::numeric_limits<float>::max(), -1, gameObject(), false, KillType::Grenda);
+    DamageInfo blast;
+    blast.amount = std::numeric_limits<float>::max();
+    blast.attacker = gameObject();
+    blast.killType = KillType::Grenda;
+    self->TakeDamage(blast);
   } else if (ExplosiveObject* bomb = GetComponent<ExplosiveObject>()) {
     bomb->Explode();
   } else {

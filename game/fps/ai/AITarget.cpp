@@ -13,4 +13,11 @@ void AITarget::ApplyDamage(float damage, int, eng::GameObject* attacker, bool, K
   ReceiveDamage(damage, attacker);
 }
 
+// Only enemies' strikes and blasts reach a target; shots go to its hit colliders.
+DamageResult AITarget::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) return {};
+  ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
+  return {true, info.amount};
+}
+
 }  // namespace outbreak

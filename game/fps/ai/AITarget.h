@@ -20,7 +20,8 @@ class AITarget : public eng::Component, public IDamageable {
 
   virtual void ReceiveDamage(float damage, eng::GameObject* attacker);
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee,
-                   KillType killType) override;
+                   KillType killType);
+  DamageResult TakeDamage(const DamageInfo& info) override;
 
   // Hits received (dead targets take none).
   int hitsTaken() const { return hitsTaken_; }

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
+#include "engine/physics/Collider.h"
 
 namespace outbreak {
 
@@ -35,6 +36,19 @@ void BreakableObject::Break() {
   }
   if (breakSound) eng::AudioSource::PlayClipAtPoint(breakSound, pos);
   world()->Destroy(gameObject());
+}
+
+DamageResult BreakableObject::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) {
+    const int layer = info.hitCollider ? info.hitCollider->layer() : -1;
+    if (layer != kDamageBreakableLayer && layer != kDamageDefaultLayer) return {};
+    ApplyDamage(info.amount, 0, info.attacker, false, KillType::ShotGun);
+    DamageResult r{true, info.amount};
+    r.hitMarker = true;
+    return r;
+  }
+  ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
+  return {true, info.amount};
 }
 
 }  // namespace outbreak

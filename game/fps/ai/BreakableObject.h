@@ -22,7 +22,8 @@ class BreakableObject : public eng::Component, public IDamageable {
   std::shared_ptr<eng::AudioClip> breakSound;
 
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee,
-                   KillType killType) override;
+                   KillType killType);
+  DamageResult TakeDamage(const DamageInfo& info) override;
   void Break();
   bool broken() const { return broken_; }
   eng::GameObject* pieces() const { return pieces_.get(); }

@@ -49,7 +49,13 @@ int Explosion::Blast(const eng::Vec3& center, const BlastSettings& s, eng::GameO
   for (Hit& h : hits) {
     float dmg = DamageAt(s, h.distance);
     if (dmg < 1.f || !h.owner) continue;
-    h.receiver->ApplyDamage(dmg, -1, source, false, s.killType);
+    DamageInfo info;
+    info.amount = dmg;
+    info.point = center;
+    info.attackerPosition = center;
+    info.attacker = source;
+    info.killType = s.killType;
+    h.receiver->TakeDamage(info);
     ++hurt;
   }
   return hurt;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 
 namespace outbreak {
 
@@ -33,6 +34,18 @@ void ExplosiveObject::Explode() {
   lastHits_ = Explosion::Blast(center, blast, gameObject());
   Explosion::Effect(center, burstParticles, effectLifetime, explosionSound);
   if (destroyOnExplode) world()->Destroy(gameObject());
+}
+
+DamageResult ExplosiveObject::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) {
+    if (!info.hitCollider || info.hitCollider->layer() != kDamageDefaultLayer) return {};
+    ApplyDamage(info.amount, 0, info.attacker, false, KillType::ShotGun);
+    DamageResult r{true, info.amount};
+    r.hitMarker = true;
+    return r;
+  }
+  ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
+  return {true, info.amount};
 }
 
 }  // namespace outbreak

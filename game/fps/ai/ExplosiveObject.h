@@ -23,7 +23,8 @@ class ExplosiveObject : public eng::Component, public IDamageable {
   bool destroyOnExplode = true;
 
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee,
-                   KillType killType) override;
+                   KillType killType);
+  DamageResult TakeDamage(const DamageInfo& info) override;
   // Blows up now (once).
   void Explode();
 

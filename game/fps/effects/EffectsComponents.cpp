@@ -5,10 +5,6 @@
 #include "engine/audio/AudioLibrary.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "game/combat/projectiles/ChangeHandSkins.h"
-#include "game/combat/projectiles/GrenadeObject.h"
-#include "game/combat/projectiles/M79BulletObject.h"
-#include "game/combat/projectiles/NormalBullet.h"
 #include "game/fps/ai/ExplosiveObject.h"
 #include "game/fps/effects/ImpactEffects.h"
 #include "game/fps/effects/ObjectPool.h"
@@ -74,42 +70,6 @@ void RegisterEffectsComponents(eng::ComponentRegistry& r) {
       .Field("spin", &ShellEjector::spin)
       .Property<std::string>("bounceSound", [](ShellEjector& s, std::string p) { s.bounceSound = Clip(p); })
       .Field("RigidbodyComponent", &ShellEjector::RigidbodyComponent);
-
-  r.Register<M79BulletObject>("M79BulletObject")
-      .Field("damageSphere", &M79BulletObject::damageSphere)
-      .Field("myRigidbody", &M79BulletObject::myRigidbody)
-      .Field("damage", &M79BulletObject::damage)
-      .Field("hitCheckDist", &M79BulletObject::hitCheckDist)
-      .Field("rayMask", &M79BulletObject::rayMask)
-      .Field("waitDuration", &M79BulletObject::waitDuration)
-      .Field("drawHelperGizmos", &M79BulletObject::drawHelperGizmos)
-      .Field("objectPoolIndex", &M79BulletObject::objectPoolIndex)
-      .Field("force", &M79BulletObject::force)
-      .Field("ExplosiveObjectComponent", &M79BulletObject::ExplosiveObjectComponent)
-      .Field("visualRoot", &M79BulletObject::visualRoot)
-      .Field("visibleDelay", &M79BulletObject::visibleDelay)
-      .Field("maxFlightTime", &M79BulletObject::maxFlightTime);
-
-  r.Register<NormalBullet>("NormalBullet")
-      .Field("objectPoolIndex", &NormalBullet::objectPoolIndex)
-      .Field("waitDuration", &NormalBullet::waitDuration)
-      .Field("bulletSpeed", &NormalBullet::bulletSpeed)
-      .Field("direction", &NormalBullet::direction)
-      .Field("isFire", &NormalBullet::isFire);
-
-  r.Register<GrenadeObject>("GrenadeObject")
-      .Field("fuseTime", &GrenadeObject::fuseTime)
-      .Field("objectPoolIndex", &GrenadeObject::objectPoolIndex)
-      .Field("waitDuration", &GrenadeObject::waitDuration)
-      .Field("myRigidbody", &GrenadeObject::myRigidbody)
-      .Field("ExplosiveObjectComponent", &GrenadeObject::ExplosiveObjectComponent)
-      .Field("visualRoot", &GrenadeObject::visualRoot)
-      .Property<std::string>("bounceSound", [](GrenadeObject& g, std::string p) { g.bounceSound = Clip(p); })
-      .Field("bounceMinSpeed", &GrenadeObject::bounceMinSpeed);
-
-  r.Register<ChangeHandSkins>("ChangeHandSkins")
-      .Field("weaponName", &ChangeHandSkins::weaponName)
-      .Field("spawnPoint", &ChangeHandSkins::spawnPoint);
 }
 
 }  // namespace outbreak

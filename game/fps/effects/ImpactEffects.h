@@ -78,6 +78,9 @@ class ImpactEffects : public eng::Component {
   static eng::Color BloodColor();
   static eng::Color BloodColorOf(int setting);
   static SurfaceKind SurfaceOf(const eng::Collider* c);
+  // Flesh by the same rule the picker uses: tagged "Flesh", or on the
+  // character layer. Shots count their flesh impacts by it.
+  static bool IsFlesh(const eng::Collider* c) { return SurfaceOf(c) == SurfaceKind::Flesh; }
   static constexpr int kCharacterLayer = 13;
 
   int activeMarkCount() const;

@@ -8,8 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/time/Time.h"
-#include "game/combat/PlayerWeapons.h"
-#include "game/combat/WeaponBehavior.h"
+#include "game/fps/weapons/FpsWeapon.h"
 #include "game/fps/effects/ObjectPool.h"
 
 namespace outbreak {
@@ -50,11 +49,11 @@ void ShellEjector::InitializeShell(eng::GameObject* player, eng::GameObject* wea
   poolSlot_ = poolSlot;
   float ride = parentTime, dzRide = dzParentTime, btRide = btParentTime;
   if (weapon) {
-    if (auto* wb = weapon->GetComponent<WeaponBehavior>()) shellDuration = static_cast<float>(wb->shellDuration);
-    if (auto* pw = weapon->GetComponentInParent<PlayerWeapons>()) {
-      ride = pw->shellParentTime;
-      dzRide = pw->shellDzParentTime;
-      btRide = pw->shellBtParentTime;
+    if (auto* wb = weapon->GetComponent<FpsWeapon>()) shellDuration = static_cast<float>(wb->shellDuration);
+    if (auto* inventory = weapon->GetComponentInParent<IShellRideTimes>()) {
+      ride = inventory->ShellParentTime();
+      dzRide = inventory->ShellDzParentTime();
+      btRide = inventory->ShellBtParentTime();
     }
   }
   rideFor_ = deadzoneZooming ? dzRide : (eng::Time::timeScale() < 1.f ? btRide : ride);

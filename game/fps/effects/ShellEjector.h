@@ -19,6 +19,16 @@ class Rigidbody;
 
 namespace outbreak {
 
+// The weapons' inventory above a weapon sets how long its shells ride with
+// it (normal, dead-zone zoom, bullet time); without one the ejector's own.
+class IShellRideTimes {
+ public:
+  virtual ~IShellRideTimes() = default;
+  virtual float ShellParentTime() const = 0;
+  virtual float ShellDzParentTime() const = 0;
+  virtual float ShellBtParentTime() const = 0;
+};
+
 class ShellEjector : public eng::Component {
  public:
   float shellDuration = 5.f;  // life; the firing weapon's shellDuration replaces it

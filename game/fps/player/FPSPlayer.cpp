@@ -6,7 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/fps/ai/AITarget.h"
 #include "game/fps/player/CameraControl.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
@@ -29,11 +30,12 @@ void FPSPlayer::Awake() {
   }
   if (!std::isfinite(hitPoints)) hitPoints = maximumHitPoints;
   aiTarget_ = eng::Ref<AITarget>(GetComponent<AITarget>());
-  // Kills of the last zombies slow the game through the damage model's hook.
-  eng::Ref<FPSPlayer> self(this);
-  CombatHooks::startBulletTime = [self](float seconds) {
-    if (FPSPlayer* p = self.get()) p->StartBulletTime(seconds);
-  };
+  // Kills of the last zombies slow the game; the damage model asks over the bus.
+  Events().AddEventListener(EventStringEnum::OnStartBulletTime, this, &FPSPlayer::StartBulletTime);
+}
+
+void FPSPlayer::OnDestroy() {
+  Events().RemoveEventListener(EventStringEnum::OnStartBulletTime, this, &FPSPlayer::StartBulletTime);
 }
 
 void FPSPlayer::OnDisable() {
@@ -202,6 +204,12 @@ void FPSPlayer::RestoreSpeed() {
   // set the speed meanwhile, and theirs wins.
   if (Time::timeScale() == setTimeScale_) Time::SetTimeScale(savedTimeScale_);
   if (Time::fixedDeltaTime() == setFixedDeltaTime_) Time::SetFixedDeltaTime(savedFixedDeltaTime_);
+}
+
+DamageResult FPSPlayer::TakeDamage(const DamageInfo& info) {
+  if (info.source == DamageSource::Shot) return {};
+  ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
+  return {true, info.amount};
 }
 
 }  // namespace outbreak

@@ -19,7 +19,7 @@
 #include "game/fps/ai/IDamageable.h"
 #include "game/fps/ai/KillType.h"
 #include "game/fps/player/PlayerServices.h"
-#include "game/match/ZombieLevelPlayer.h"
+#include "game/fps/player/ZombieLevelPlayer.h"
 
 namespace eng {
 class GameObject;
@@ -33,7 +33,7 @@ class SmoothMouseLook;
 class CameraControl;
 
 class AITarget;
-class WeaponBehavior;
+class FpsWeapon;
 
 class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevelPlayer {
  public:
@@ -65,7 +65,7 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   eng::Ref<SmoothMouseLook> MouseLookComponent;
   eng::Ref<CameraControl> CameraControlComponent;
   // The weapon in hand, set by the weapon inventory on every draw.
-  eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
+  eng::Ref<FpsWeapon> WeaponBehaviorComponent;  // the weapon in hand
 
   // Set by the match controller, the HUD and the weapon inventory when they exist.
   ServiceRef<IPlayerRevivalHost> revivalHost;
@@ -74,11 +74,13 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
 
   void Awake() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
   // The only way damage enters. attackerId -1: no participant (blasts, drowning).
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMeleeAttack,
-                   KillType killType) override;
+                   KillType killType);
+  DamageResult TakeDamage(const DamageInfo& info) override;
   // Adds health up to the maximum; with isHitPointsOverMax it may go up to twice the maximum.
   void HealPlayer(float amount, bool isHitPointsOverMax);
   // Health and ammunition restored, first weapon in hand, the match told.

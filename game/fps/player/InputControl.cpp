@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/touch/TouchControls.h"
-#include "game/combat/WeaponBehavior.h"
+#include "game/fps/weapons/FpsWeapon.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventStringEnum.h"
@@ -24,7 +24,6 @@ using eng::Input;
 using eng::TouchControls;
 using eng::Vec2;
 
-std::function<void()> InputControl::onBackKey;
 
 namespace {
 
@@ -131,7 +130,7 @@ void InputControl::UpdatePointerCapture() {
     // The pad took this press as a pointer; mouse motion reaches the look directly from now on.
     if (eng::TouchPad* pad = rotatePad.get(); pad && pad->tracking() && pad->pointerId() == -1) pad->Release();
   }
-  if (backPress && onBackKey) onBackKey();
+  if (backPress) Events().TriggerEvent(EventStringEnum::OnBackKey);
 }
 
 bool InputControl::MouseFree(int button) const {
@@ -253,7 +252,7 @@ void InputControl::ScaleContent() {
     return;
   }
   if (!rc->gameObject()->activeSelf()) rc->gameObject()->SetActive(true);
-  WeaponBehavior* weapon = p->WeaponBehaviorComponent.get();
+  FpsWeapon* weapon = p->WeaponBehaviorComponent.get();
   Ironsights* aim = GetComponent<Ironsights>();
   bool firing = fireHold && weapon && weapon->shooting && !(aim && aim->reloading);
   bool moving = moveInput.x > 0 || moveInput.y > 0;

@@ -90,7 +90,6 @@ class InputControl : public eng::Component {
   bool capturePointer = true;        // clicks in the view capture the mouse pointer
 
   // The settings panel's hook for the back key; unset, the key only frees the pointer.
-  static std::function<void()> onBackKey;
 
   eng::Ref<FPSPlayer> FPSPlayerComponent;  // the player controller on this object
   eng::Ref<eng::Joystick> moveJoystic;     // the kit's "moveJoystick"

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "game/combat/WeaponBehavior.h"
+#include "game/fps/weapons/FpsWeapon.h"
 #include "game/fps/player/CameraControl.h"
 #include "game/fps/player/FPSPlayer.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
@@ -48,13 +48,13 @@ void Ironsights::FindLinks() {
 
 bool Ironsights::zoomActive() const {
   const FPSPlayer* p = FPSPlayerComponent.get();
-  const WeaponBehavior* w = WeaponBehaviorComponent.get();
+  const FpsWeapon* w = WeaponBehaviorComponent.get();
   return p && p->zoomed && w && w->canZoom && !w->zoomIsBlock && !w->unarmed;
 }
 
 float Ironsights::TargetFov() const {
   if (!zoomActive()) return defaultFov;
-  const WeaponBehavior* w = WeaponBehaviorComponent.get();
+  const FpsWeapon* w = WeaponBehaviorComponent.get();
   const CameraControl* c = CameraControlComponent.get();
   const WeaponPivot* pivot = WeaponPivotComponent.get();
   float fov = w->zoomFOV;
@@ -67,7 +67,7 @@ float Ironsights::TargetFov() const {
 }
 
 Vec3 Ironsights::TargetGunPosition() const {
-  const WeaponBehavior* w = WeaponBehaviorComponent.get();
+  const FpsWeapon* w = WeaponBehaviorComponent.get();
   if (!w) return Vec3(0);
   const FPSPlayer* p = FPSPlayerComponent.get();
   const FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
@@ -99,7 +99,7 @@ void Ironsights::LateUpdate() {
   if (eng::Camera* cam = mainCamera.get())
     cam->fieldOfView = eng::SmoothDamp(cam->fieldOfView, TargetFov(), fovVel_, std::max(zoomTime, 0.001f), dt);
 
-  const WeaponBehavior* w = WeaponBehaviorComponent.get();
+  const FpsWeapon* w = WeaponBehaviorComponent.get();
   float look = 0;
   if (const InputControl* in = InputComponent.get(); in && std::isfinite(in->lookX)) look = in->lookX;
   float amount = swayAmount;

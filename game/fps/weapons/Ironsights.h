@@ -25,7 +25,7 @@ class CameraControl;
 class FPSPlayer;
 class FPSRigidBodyWalker;
 class InputControl;
-class WeaponBehavior;
+class FpsWeapon;
 class WeaponPivot;
 
 class Ironsights : public eng::Component {
@@ -40,7 +40,7 @@ class Ironsights : public eng::Component {
   // ---- the current weapon (set by PlayerWeapons on every draw) ----
   eng::Ref<eng::Transform> gun;
   eng::Ref<eng::GameObject> gunObj;
-  eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
+  eng::Ref<FpsWeapon> WeaponBehaviorComponent;  // the weapon in hand
 
   // ---- links (found on the player when not set) ----
   eng::Ref<FPSPlayer> FPSPlayerComponent;

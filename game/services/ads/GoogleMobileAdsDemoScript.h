@@ -21,11 +21,9 @@
 #include "engine/core/Object.h"
 #include "game/fps/player/PlayerServices.h"
 #include "game/services/ads/AdNetwork.h"
+#include "game/core/TaskTypes.h"
 
 namespace outbreak {
-
-// Task kind counted when a rewarded video completes.
-constexpr int kTaskRewardWatchCount = 9;
 
 class GoogleMobileAdsDemoScript : public eng::Component, public IRewardedVideo {
  public:

@@ -4,11 +4,12 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
 eng::Ref<CharacterManager> CharacterManager::Instance;
-std::function<void()> CharacterManager::uploadToCloud;
 
 namespace {
 // The first and fourth soldiers are the free starters.
@@ -63,7 +64,7 @@ std::string CharacterManager::OwnershipString() const {
 void CharacterManager::Save2File(bool isUpload) {
   if (Instance.get() != this) return;
   eng::Prefs::SetString(kStoreKey, OwnershipString());
-  if (isUpload && uploadToCloud) uploadToCloud();
+  if (isUpload) Events().TriggerEvent(EventStringEnum::OnUploadToCloud);
 }
 
 CharacterItem* CharacterManager::Find(int id) {

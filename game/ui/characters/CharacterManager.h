@@ -12,7 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 
 namespace eng {
 class World;
@@ -28,7 +28,6 @@ class CharacterManager : public eng::Component {
   // nor writes the store) so two lists can never overwrite each other.
   static eng::Ref<CharacterManager> Instance;
   // Asks the games service to save to the cloud after a change; empty = skipped.
-  static std::function<void()> uploadToCloud;
 
   // The character list, in id order.
   std::vector<CharacterItem> characters;

@@ -34,14 +34,6 @@ void RegisterHubComponents(eng::ComponentRegistry& r) {
   r.Register<ZhenYingMouseDown>("ZhenYingMouseDown")
       .Field("viewCamera", &ZhenYingMouseDown::viewCamera)
       .Field("maxDistance", &ZhenYingMouseDown::maxDistance);
-  // The counters' "+" beside the tickets leads to the lucky draw while a hub is up.
-  if (!AssetCoin::openLuckDraw) {
-    AssetCoin::openLuckDraw = [] {
-      if (!MapChoosePlane::Instance) return false;
-      MapChoosePlane::Instance->OnClickLuckDrawBtn();
-      return true;
-    };
-  }
 }
 
 }  // namespace outbreak

@@ -15,7 +15,7 @@
 #include "game/core/GameUtility.h"
 #include "game/core/ResourceManager.h"
 #include "game/data/ArchiveData.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameConst.h"
 #include "game/data/WeaponManager.h"
@@ -57,6 +57,8 @@ void MapChoosePlane::Awake() {
   // A match may have left the game slowed down or paused.
   eng::Time::SetTimeScale(1.f);
   Instance = this;
+  // The counters' "+" beside the tickets leads to the lucky draw while a hub is up.
+  Events().AddEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
   if (LoadingOnces* once = LoadingOnces::Instance.get()) loadingOnce = eng::Ref<LoadingOnces>(once);
 
   using L = EventTriggerListener;
@@ -83,6 +85,7 @@ void MapChoosePlane::OnEnable() {
 void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
 
 void MapChoosePlane::OnDestroy() {
+  Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
   if (Instance == this) Instance = nullptr;
 }
 

@@ -13,10 +13,11 @@
 #include "game/ui/UIMainController.h"
 #include "game/ui/characters/CharacterManager.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
-std::function<void(int)> MapTeamLevelPlane::openCharacterWindow;
 
 namespace {
 constexpr int64_t kDaySeconds = 86400;
@@ -158,7 +159,7 @@ void MapTeamLevelPlane::OnClickGetReward() {
   ArchiveData& archive = ArchiveData::GetInstance();
   CharacterItem* reward = Reward();
   if (archive.GetTeamWins() < kWinsGoal) {
-    if (reward && openCharacterWindow) openCharacterWindow(reward->id);
+    if (reward) Events().TriggerEvent(EventStringEnum::OnOpenCharacterWindow, reward->id);
     return;
   }
   // The reward and the new period together: never paid twice, never lost.

@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 
 namespace outbreak {
 
@@ -28,7 +28,6 @@ class MapTeamLevelPlane : public eng::Component {
 
   // Opens the character window on a character (id); empty = skipped. The
   // character window sets it when it exists.
-  static std::function<void(int characterId)> openCharacterWindow;
 
   eng::Ref<eng::Text> _limitTimeTxt;
   eng::Ref<eng::Image> _rewardImg;

@@ -15,7 +15,6 @@
 
 namespace outbreak {
 
-std::function<bool()> AssetCoin::openLuckDraw;
 
 void AssetCoin::Awake() {
   if (!_coinNumTxt) _coinNumTxt = GameUtility::FindDeepChild<eng::Text>(transform(), "Text_Num");
@@ -52,7 +51,7 @@ void AssetCoin::OnTicketsChanged() {
 }
 
 void AssetCoin::OnClickAddTicketBtn() {
-  if (openLuckDraw) openLuckDraw();
+  Events().TriggerEvent(EventStringEnum::OnOpenLuckDraw);
 }
 
 eng::Routine AssetCoin::DynamicDisplayMoeny(int to, int from, int steps) {

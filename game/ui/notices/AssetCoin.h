@@ -20,7 +20,6 @@ class AssetCoin : public eng::Component {
  public:
   // The hub's OnClickLuckDrawBtn: opens the lucky draw and returns true, or
   // returns false when there is no hub. Empty: no hub; "+" does nothing.
-  static std::function<bool()> openLuckDraw;
 
   eng::Ref<eng::Text> _coinNumTxt;      // "Text_Num" when not set
   eng::Ref<eng::Text> _ticketsTxt;      // "Ticket_Num" when not set

@@ -71,7 +71,6 @@ void RegisterNoticeComponents(eng::ComponentRegistry& r) {
   if (hooked) return;
   hooked = true;
   if (!RatingPrompt::IsInstalled()) RatingPrompt::Install(std::make_unique<RateUsPrompt>());
-  if (!WeaponHooks::createDoMoveTips) WeaponHooks::createDoMoveTips = &GameUtility::CreateDoMoveTips;
 }
 
 }  // namespace outbreak

@@ -9,14 +9,14 @@
 #include "engine/ui/Selectable.h"
 #include "game/core/GameUtility.h"
 #include "game/data/ArchiveData.h"
-#include "game/match/MatchSession.h"
+#include "game/startup/MatchSession.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/notices/NoticeArt.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
-std::function<void()> RateUsPanel::openStorePage;
-std::function<void()> RateUsPanel::openFeedback;
 
 void RateUsPanel::Awake() {
   _rateNowBtn = GameUtility::FindDeepChild<eng::Button>(transform(), "Button_RateNow");
@@ -29,14 +29,14 @@ void RateUsPanel::Awake() {
 
 void RateUsPanel::OnClickRateNow() {
   ArchiveData::GetInstance().SetIsRateUsFiveStars(1);
-  if (openStorePage) openStorePage();
+  Events().TriggerEvent(EventStringEnum::OnOpenStorePage);
   Close();
 }
 
 void RateUsPanel::OnClickFeedback() {
   MatchSession::Instance().isRatedUsBad = true;
   ArchiveData::GetInstance().SetIsRateUsFiveStars(1);
-  if (openFeedback) openFeedback();
+  Events().TriggerEvent(EventStringEnum::OnOpenFeedback);
   Close();
 }
 

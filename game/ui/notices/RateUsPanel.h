@@ -28,8 +28,6 @@ class RateUsPanel : public eng::Component {
   static constexpr const char* kTemplate = "UIInterface/Common/RateUs";
 
   // The platform's store page and feedback form; empty: nothing to open here.
-  static std::function<void()> openStorePage;
-  static std::function<void()> openFeedback;
 
   eng::Ref<eng::Button> _rateNowBtn;
   eng::Ref<eng::Button> _feedbackBtn;

@@ -14,11 +14,12 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/notices/NoticeArt.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
 ReceiveRewardPlane* ReceiveRewardPlane::Instance = nullptr;
-std::function<void()> ReceiveRewardPlane::onLuckDrawRewardShown;
 
 namespace {
 void Show(eng::Image* image, bool on) {
@@ -45,7 +46,7 @@ void ReceiveRewardPlane::ShowOnly(eng::Image* image) {
 
 void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, const std::string& name,
                                            const std::string& sprite, std::function<void()> callback) {
-  if (onLuckDrawRewardShown) onLuckDrawRewardShown();
+  Events().TriggerEvent(EventStringEnum::OnLuckDrawRewardShown);
   // A notice without a callback keeps the one stored for the notice still showing.
   if (callback) callBack = std::move(callback);
   Show(_recieveGunImg.get(), false);

@@ -31,7 +31,6 @@ class ReceiveRewardPlane : public UIBaseWindow {
   // Called at the start of every notice, so the lucky-draw window (when it
   // is open) can be changed or closed again now that its spin has paid out.
   // Empty: no lucky draw to tell.
-  static std::function<void()> onLuckDrawRewardShown;
 
   static constexpr float kGrowSeconds = 0.5f;
   static constexpr float kSettleSeconds = 0.1f;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/core/TipView.h"
 
 namespace eng {
 class Text;
@@ -17,7 +18,7 @@ class Text;
 
 namespace outbreak {
 
-class Tips : public eng::Component {
+class Tips : public eng::Component, public ITipView {
  public:
   eng::Ref<eng::Text> stringContent;  // the descendant "Text_Content"
 
@@ -26,7 +27,7 @@ class Tips : public eng::Component {
 
   // Shows `content` and destroys the tip `waittingTime` seconds later. The
   // wait is in real time, so a tip shown while the game is paused still goes.
-  void ShowTips(const std::string& content, float waittingTime);
+  void ShowTips(const std::string& content, float waittingTime) override;
 
  private:
   eng::Routine DestroyAfter(float seconds);

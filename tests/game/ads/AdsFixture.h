@@ -19,7 +19,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventStringEnum.h"
+#include "tests/support/GameHooks.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/services/ads/LocalAdNetwork.h"
@@ -56,9 +57,10 @@ class AdsWorld {
       Input::SetSimulateTouchWithMouse(false);
       ui = InstallUi(w);
     }
-    CombatHooks::saveTaskCount = [this](int type, int count) { tasks.push_back({type, count}); };
+    taskCounts = testsupport::ScopedListener(EventStringEnum::OnTaskCount,
+                                             [this](int type, int count) { tasks.push_back({type, count}); });
   }
-  ~AdsWorld() { CombatHooks::saveTaskCount = nullptr; }
+  testsupport::ScopedListener taskCounts;
 
   GoogleMobileAdsDemoScript* Install(LocalAdSettings s = TestSettings()) {
     net = std::make_shared<LocalAdNetwork>(std::move(s));

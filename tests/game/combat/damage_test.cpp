@@ -17,7 +17,10 @@
 #include "engine/resources/Resources.h"
 #include "game/combat/CharacterDamage.h"
 #include "game/combat/CombatComponents.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
+#include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 #include "game/combat/LocationDamage.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/fps/ai/AI.h"
@@ -32,10 +35,11 @@ namespace {
 using namespace eng;
 using namespace outbreak;
 
-// A headless scene with the combat hooks counted.
+// The game's headless world with what the damage model reports counted.
 class CombatTest : public ::testing::Test {
  protected:
-  World w;
+  testsupport::GameWorld game;
+  World& w = game.world();
   int kills = 0, tasks = 0, lastTaskType = -1, headKills = 0, bulletTimes = 0;
   float lastBulletTime = 0;
   int enemyDeaths = 0;
@@ -43,21 +47,23 @@ class CombatTest : public ::testing::Test {
   void SetUp() override {
     Random::InitState(7);
     NPCRegistry::Get(w)->onEnemyDeath = [this](AI&) { ++enemyDeaths; };
-    CombatHooks::addKillEnemyNum = [this] { ++kills; };
-    CombatHooks::saveTaskCount = [this](int type, int count) {
+    using testsupport::ScopedListener;
+    listeners.emplace_back(EventStringEnum::OnEnemyKilled, [this] { ++kills; });
+    listeners.emplace_back(EventStringEnum::OnTaskCount, [this](int type, int count) {
       lastTaskType = type;
       tasks += count;
-    };
-    CombatHooks::headShootEvent = [this] { ++headKills; };
-    CombatHooks::startBulletTime = [this](float s) {
+    });
+    listeners.emplace_back(EventStringEnum::OnHeadKill, [this] { ++headKills; });
+    listeners.emplace_back(EventStringEnum::OnStartBulletTime, [this](float s) {
       ++bulletTimes;
       lastBulletTime = s;
-    };
+    });
   }
   void TearDown() override {
-    CombatHooks::Clear();
+    listeners.clear();
     GameControllerNormalMode::instance = nullptr;
   }
+  std::vector<testsupport::ScopedListener> listeners;
 
   // A character on layer 13: capsule, AI of `faction`, optionally a ragdoll
   // of limbs, and its damage model.

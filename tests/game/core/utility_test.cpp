@@ -9,7 +9,8 @@
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/GameUtility.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
+#include "tests/support/GameWorld.h"
 
 using namespace outbreak;
 
@@ -196,13 +197,14 @@ TEST_F(Utility, SameDayComparesOnlyTheDateOfTheRoughlyStoredMoment) {
 }
 
 TEST_F(Utility, SameDayFollowsTheInstalledClock) {
-  DateTime now{2026, 6, 1, 9, 30, 0};
-  DateTime::SetClock([&] { return now; });
+  auto game = std::make_unique<testsupport::GameWorld>();
+  DateTime& now = game->now();
+  now = DateTime{2026, 6, 1, 9, 30, 0};
   GameUtility::ConvertDateTimeToLong(DateTime::Now());
   EXPECT_TRUE(GameUtility::isSameDay());
   now = now.AddDays(1);
   EXPECT_FALSE(GameUtility::isSameDay());
-  DateTime::SetClock(nullptr);
+  game.reset();  // the wall clock again
   EXPECT_TRUE(DateTime::Now().IsValid());
 }
 

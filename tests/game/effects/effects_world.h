@@ -32,6 +32,7 @@
 #include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/effects/ImpactEffects.h"
 #include "game/fps/effects/ObjectPool.h"
+#include "game/combat/CombatComponents.h"
 
 namespace fxtest {
 
@@ -49,6 +50,7 @@ inline void RegisterOnce() {
   RegisterAudioAnimComponents(r);
   RegisterFpsAiComponents(r);
   RegisterEffectsComponents(r);
+  RegisterCombatComponents(r);  // the projectiles the pool carries
 }
 
 // Writes down every hit; the explosion tests read the amounts.
@@ -60,7 +62,11 @@ class Receiver : public Component, public IDamageable {
     for (float h : hits) t += h;
     return t;
   }
-  void ApplyDamage(float damage, int, GameObject*, bool, KillType) override { hits.push_back(damage); }
+  DamageResult TakeDamage(const DamageInfo& d) override {
+    if (d.source == DamageSource::Shot) return {};
+    hits.push_back(d.amount);
+    return {true, d.amount};
+  }
 };
 
 class EffectsTest : public ::testing::Test {

@@ -25,14 +25,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
-#include "game/combat/CombatHooks.h"
+#include "tests/support/GameHooks.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConst.h"
 #include "game/fps/player/PlayerServices.h"
 #include "game/match/FinishComponents.h"
-#include "game/match/FinishHooks.h"
+#include "game/core/TaskTypes.h"
 #include "game/match/UIFinishNormal.h"
 #include "game/startup/GameManager.h"
 
@@ -92,10 +92,11 @@ class FinishFixture : public ::testing::Test {
     gc.currentMapName = "NormalMap0";
     gc.currentNormalMapLevel = 0;
     SetRewardedVideo(&video);
-    CombatHooks::saveTaskCount = [this](int type, int n) { tasks.emplace_back(type, n); };
-    FinishHooks::hideNormalRevivalPlane = [this] { ++revivalHidden; };
-    FinishHooks::setToNextLevel = [this] { ++toNextLevel; };
-    FinishHooks::setShowAdsFromSettlement = [this] { ++showAdsFromSettlement; };
+    using testsupport::ScopedListener;
+    listeners.emplace_back(EventStringEnum::OnTaskCount, [this](int type, int n) { tasks.emplace_back(type, n); });
+    listeners.emplace_back(EventStringEnum::OnHideNormalRevivalPlane, [this] { ++revivalHidden; });
+    listeners.emplace_back(EventStringEnum::OnSetToNextLevel, [this] { ++toNextLevel; });
+    listeners.emplace_back(EventStringEnum::OnSetShowAdsFromSettlement, [this] { ++showAdsFromSettlement; });
     moneyListener = Events().AddEventListener(EventStringEnum::OnMoneyNumChanged, [this](int) { ++moneyEvents; });
 
     world = std::make_unique<World>();
@@ -117,19 +118,20 @@ class FinishFixture : public ::testing::Test {
     scenes->Register("Start", [](World& w) { w.CreateObject("MenuMarker"); });
   }
 
+  std::vector<testsupport::ScopedListener> listeners;
+
   void TearDown() override {
     world.reset();
     Events().RemoveEventListener(EventStringEnum::OnMoneyNumChanged, moneyListener);
     SetRewardedVideo(nullptr);
-    CombatHooks::Clear();
-    FinishHooks::Clear();
+    listeners.clear();
     Screen::SetSize(1280, 720);
   }
 
   // What the damage model reports during the level.
   void Kills(int kills, int headKills) {
-    for (int i = 0; i < kills; ++i) CombatHooks::addKillEnemyNum();
-    for (int i = 0; i < headKills; ++i) CombatHooks::headShootEvent();
+    for (int i = 0; i < kills; ++i) Events().TriggerEvent(EventStringEnum::OnEnemyKilled);
+    for (int i = 0; i < headKills; ++i) Events().TriggerEvent(EventStringEnum::OnHeadKill);
   }
   // What the level's controller does at the end of its end sequence.
   void ShowResults(bool success) {

@@ -27,7 +27,11 @@ class FakeHealth : public Component, public IDamageable {
   float hp = 100;
   int hits = 0;
   GameObject* lastAttacker = nullptr;
-  void ApplyDamage(float damage, int, GameObject* attacker, bool, KillType) override {
+  DamageResult TakeDamage(const DamageInfo& d) override {
+    if (d.source != DamageSource::Shot) ApplyDamage(d.amount, d.attacker);
+    return {d.source != DamageSource::Shot, d.amount};
+  }
+  void ApplyDamage(float damage, GameObject* attacker) {
     if (hp <= 0) return;
     ++hits;
     lastAttacker = attacker;

@@ -21,9 +21,9 @@
 #include "game/data/GameConst.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/match/UIFinishNormal.h"
-#include "game/startup/AutoPlayer.h"
-#include "game/startup/EngineBoot.h"
-#include "game/startup/NamedControls.h"
+#include "game/run/AutoPlayer.h"
+#include "game/run/EngineBoot.h"
+#include "game/run/NamedControls.h"
 #include "tests/support/PointerEvents.h"
 
 using namespace eng;

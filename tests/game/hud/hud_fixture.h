@@ -26,7 +26,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
-#include "game/combat/CombatHooks.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConst.h"
@@ -35,7 +36,7 @@
 #include "game/hud/ControlsComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/hud/SimpleHUD.h"
-#include "game/match/FinishHooks.h"
+#include "game/core/TaskTypes.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/startup/GameManager.h"
@@ -78,7 +79,8 @@ class HudTest : public fps_test::PlayerTest {
     Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     Input::SetSimulateTouchWithMouse(false);
     GameConst::GetInstance().isTeamMode = false;
-    CombatHooks::saveTaskCount = [this](int type, int n) { tasks.emplace_back(type, n); };
+    taskCounts = testsupport::ScopedListener(EventStringEnum::OnTaskCount,
+                                             [this](int type, int n) { tasks.emplace_back(type, n); });
     ui = InstallUi(w);
     w.AddOwnedSystem(std::make_unique<TweenSystem>());
     Floor();
@@ -115,11 +117,10 @@ class HudTest : public fps_test::PlayerTest {
     Run(1.5f);
     ASSERT_TRUE(RewardedVideo().IsRewardLoaded());
   }
+  testsupport::ScopedListener taskCounts;
+
   void TearDown() override {
-    CombatHooks::Clear();
-    FinishHooks::Clear();
-    WeaponHooks::Clear();
-    ChangeControlMotion::showAddHpEffect = nullptr;
+    taskCounts.Reset();
     SetRewardedVideo(nullptr);
     if (WeaponManager::Instance == weapons) WeaponManager::Instance = nullptr;
     Screen::SetSize(1280, 720);

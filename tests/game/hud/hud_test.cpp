@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "game/combat/CharacterDamage.h"
 #include "game/combat/PlayerWeapons.h"
+#include "game/fps/ai/AI.h"
+#include "game/run/EngineBoot.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 #include "tests/game/hud/hud_fixture.h"
 
 using namespace hudtest;
@@ -35,7 +39,7 @@ TEST_F(HudTest, StreakTextCountsKillsAndHeadKillsRaiseTheStreakSilently) {
   Boot();
   hud->KillEvent();
   hud->KillEvent();
-  CombatHooks::headShootEvent();  // what a head hit location reports
+  Events().TriggerEvent(EventStringEnum::OnHeadKill);  // what a head hit location reports
   EXPECT_EQ(hud->_killText->text, "KILL x2") << "a head kill does not refresh the text";
   EXPECT_TRUE(Shown(hud->_headShoot));
   hud->KillEvent();
@@ -63,7 +67,7 @@ TEST_F(HudTest, BadgeStaysAFullSecondAfterTheLatestKill) {
   EXPECT_TRUE(Shown(hud->_killShoot)) << "1.4 s after the first kill, 0.9 s after the second";
   Run(0.2f);
   EXPECT_FALSE(Shown(hud->_killShoot));
-  CombatHooks::headShootEvent();
+  Events().TriggerEvent(EventStringEnum::OnHeadKill);
   Run(1.4f);
   EXPECT_TRUE(Shown(hud->_headShoot));
   Run(0.2f);
@@ -97,7 +101,7 @@ TEST_F(HudTest, AmmunitionShowsZeroWithoutAWeaponInHand) {
 TEST_F(HudTest, WeaponButtonOpensTheChooserAndClosesTheAmmoTip) {
   Boot();
   ASSERT_EQ(ArchiveData::GetInstance().GetIsShowNoBullet(), 0);
-  WeaponHooks::showNoBulletPlane();  // the weapon ran dry for the first time
+  Query<INoAmmoPanel>(&w)->ShowNoBulletPlane();  // the weapon ran dry for the first time
   EXPECT_TRUE(Shown(hud->_noBulletFirstPlane));
   EXPECT_EQ(ArchiveData::GetInstance().GetIsShowNoBullet(), 1);
   Tap(hud->clipBtn.get());
@@ -123,7 +127,7 @@ TEST_F(HudTest, PickUpMessageHoldsThenFades) {
 
 TEST_F(HudTest, HealingAndInvulnerabilityEffectsCloseOnTime) {
   Boot();
-  ChangeControlMotion::showAddHpEffect();  // the medical-kit button
+  Events().TriggerEvent(EventStringEnum::OnShowAddHpEffect);  // the medical-kit button
   Run(0.6f);
   hud->ShowAddHpEffect();  // a second heal restarts the second
   Run(0.9f);
@@ -165,7 +169,7 @@ TEST_F(HudTest, EndEffectsAndResultsHideTheRevivalPanels) {
   hud->CloseEndGameEffect();
   EXPECT_FALSE(Shown(hud->winEffect));
   hud->ShowNormalRevivalPlane([](bool) {});
-  FinishHooks::hideNormalRevivalPlane();
+  Events().TriggerEvent(EventStringEnum::OnHideNormalRevivalPlane);
   EXPECT_FALSE(Shown(hud->revivalNormalPlane));
 }
 
@@ -197,6 +201,37 @@ TEST_F(HudTest, PartnerEntryFlashesOnEachDropAndMarksTheDeath) {
   Frame(2);
   EXPECT_FALSE(me->dieEffect->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(me->sliderHp->fillAmount, 1.f);
+}
+
+// The label of the HUD template over a zombie of the real template (its hit
+// boxes on the character layer): shown straight ahead, hidden behind a wall.
+TEST_F(HudTest, TargetLabelShowsTheHealthOfTheZombieAhead) {
+  RegisterAllComponents();
+  Boot();
+  GameObject* eye = rig.camera->gameObject();
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  GameObject* z = Resources::Instantiate(w, Resources::LoadTemplate("Zombies/Zombie1"), nullptr, Vec3(0, 0, 6),
+                                         LookRotation(Vec3(0, 0, -1)));
+  ASSERT_NE(z, nullptr);
+  z->GetComponent<AI>()->SetEnabled(false);
+  for (Component* c : z->GetComponents<Component>())
+    if (c->typeName() == std::string("NPCAttack") || c->typeName() == std::string("NavMeshAgent")) c->SetEnabled(false);
+  auto* d = z->GetComponent<CharacterDamage>();
+  d->hitPoints = d->initialHitPoints * 0.75f;
+  NameTips* tips = hud->GetComponentInChildren<NameTips>(true);
+  ASSERT_NE(tips, nullptr);
+  Text* label = tips->GetComponent<Text>();
+  ASSERT_NE(label, nullptr);
+  Frame(2);
+  EXPECT_TRUE(label->enabled());
+  EXPECT_EQ(label->text, "HP: 75%");
+  GameObject* wall = Box("Wall", Vec3(0, 1.5f, 3), Vec3(3, 3, 0.3f));
+  Frame(2);
+  EXPECT_FALSE(label->enabled()) << "a wall hides the zombie";
+  w.Destroy(wall);
+  Frame(2);
+  EXPECT_TRUE(label->enabled());
 }
 
 TEST(NameTipsFormat, RoundsHalfAwayAndPrintsNothingForZero) {

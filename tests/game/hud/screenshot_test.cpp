@@ -7,7 +7,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 #include "tests/game/hud/hud_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -68,7 +68,7 @@ TEST_P(HudPicture, FightAndRevival) {
   rig.player->hitPoints = 42;
   hud->KillEvent();
   hud->KillEvent();
-  CombatHooks::headShootEvent();
+  Events().TriggerEvent(EventStringEnum::OnHeadKill);
   hud->ShowPickUpPanel(30, 1);
   hud->ShowNoBulletPlane();
   Frame(3);

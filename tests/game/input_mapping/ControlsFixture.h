@@ -31,7 +31,7 @@
 #include "game/fps/player/InputControl.h"
 #include "game/hud/ChangeControlMotion.h"
 #include "game/hud/ControlsComponents.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 
 namespace controls_test {
 
@@ -71,8 +71,6 @@ class ControlsTest : public ::testing::Test {
   ~ControlsTest() override {
     TouchControls::ClearBindings();
     Input::SetCursorLocked(false);
-    InputControl::onBackKey = nullptr;
-    ChangeControlMotion::showAddHpEffect = nullptr;
     Screen::SetSize(1280, 720);
   }
   void SetUp() override {

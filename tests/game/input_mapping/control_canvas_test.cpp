@@ -6,6 +6,8 @@
 #include "engine/ui/Text.h"
 #include "game/hud/ScopeOverlay.h"
 #include "tests/game/input_mapping/ControlsFixture.h"
+#include "game/core/EventStringEnum.h"
+#include "tests/support/GameHooks.h"
 
 namespace controls_test {
 namespace {
@@ -39,9 +41,10 @@ TEST_F(ControlsTest, GrenadeCounterCountsPickupsAndTheButtonUsesThem) {
   }
   // The weapon code spends picked-up grenades through the canvas.
   ChangeControlMotion::Instance->pickGrendaNum = 2;
-  ASSERT_TRUE(WeaponHooks::getPickGrendaNum);
-  EXPECT_EQ(WeaponHooks::getPickGrendaNum(), 2);
-  WeaponHooks::setPickGrendaNum(1);
+  IPickedGrenades* picked = Query<IPickedGrenades>(&w);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->GetPickGrendaNum(), 2);
+  picked->SetPickGrendaNum(1);
   EXPECT_EQ(motion->pickGrendaNum, 1);
 }
 
@@ -57,7 +60,7 @@ TEST_F(ControlsTest, GrenadeButtonIdleWhileTheGrenadeIsInHand) {
 TEST_F(ControlsTest, MedicalKitHealsAndTheCounterCatchesUpOnTheNextRefresh) {
   ArchiveData& archive = ArchiveData::GetInstance();
   int effects = 0;
-  ChangeControlMotion::showAddHpEffect = [&] { ++effects; };
+  testsupport::ScopedListener effect(EventStringEnum::OnShowAddHpEffect, [&] { ++effects; });
   Text* count = CounterText(controls, "MedicalKit");
   ASSERT_NE(count, nullptr);
   fp->ApplyDamage(60, -1, nullptr, false, KillType::ShotGun);
@@ -149,7 +152,7 @@ TEST_F(ControlsTest, DestroyedCanvasLeavesNoInstanceBehind) {
   w.Destroy(controls);
   Frame();
   EXPECT_FALSE(ChangeControlMotion::Instance);
-  EXPECT_FALSE(WeaponHooks::getPickGrendaNum);
+  EXPECT_FALSE(Query<IPickedGrenades>(&w));
 }
 
 // ---- window shapes --------------------------------------------------------

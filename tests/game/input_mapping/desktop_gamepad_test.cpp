@@ -1,6 +1,8 @@
 // Keyboard, mouse and gamepad on the same fields as the touch controls.
 #include "engine/ui/Canvas.h"
 #include "tests/game/input_mapping/ControlsFixture.h"
+#include "game/core/EventStringEnum.h"
+#include "tests/support/GameHooks.h"
 
 namespace controls_test {
 namespace {
@@ -96,7 +98,7 @@ TEST_F(ControlsTest, GrenadeKeyReadiesAndItsReleaseThrows) {
 
 TEST_F(ControlsTest, MouseCapturesForLookingAndEscapeFreesIt) {
   int backs = 0;
-  InputControl::onBackKey = [&] { ++backs; };
+  testsupport::ScopedListener back(EventStringEnum::OnBackKey, [&] { ++backs; });
   Sensitivity(0.5f);
   const Vec2 view(100, 680);  // top left: no control there
   MouseMotion(view, Vec2(0));

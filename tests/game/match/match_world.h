@@ -29,8 +29,8 @@
 #include "game/match/GameControllerNormalMode.h"
 #include "game/match/HealthBonus.h"
 #include "game/match/MatchComponents.h"
-#include "game/match/MatchSession.h"
-#include "game/match/ZombieLevelPlayer.h"
+#include "game/startup/MatchSession.h"
+#include "game/fps/player/ZombieLevelPlayer.h"
 #include "game/services/Analytics.h"
 #include "game/services/RatingPrompt.h"
 

@@ -35,7 +35,8 @@
 #include "game/fps/player/InputControl.h"
 #include "game/fps/weapons/Ironsights.h"
 #include "game/fps/weapons/WeaponPivot.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
+#include "tests/support/GameHooks.h"
 
 namespace pw_test {
 
@@ -116,7 +117,7 @@ class WeaponsTest : public ::testing::Test {
     WeaponBehavior::levelLoadTime = 0;
     w.AddOwnedSystem(std::make_unique<AnimatorSystem>());
     w.AddOwnedSystem(std::make_unique<AudioSystem>(AudioBackendKind::Null));
-    WeaponHooks::character = [this](int i) -> const CharacterItem* {
+    roster.character = [this](int i) -> const CharacterItem* {
       return i >= 0 && i < static_cast<int>(characters.size()) ? &characters[static_cast<size_t>(i)] : nullptr;
     };
     ArchiveData& a = ArchiveData::GetInstance();
@@ -125,7 +126,8 @@ class WeaponsTest : public ::testing::Test {
     a.SetGrenadeNum(2);
     a.SetSoundIsOn(true);
   }
-  ~WeaponsTest() override { WeaponHooks::Clear(); }
+  testsupport::FakeRoster roster{&w};
+  testsupport::FakePickedGrenades pickedGrenades{&w};
 
   // Builds everything; PlayerWeapons starts with the first Step. `records`
   // changes the catalogue before that.

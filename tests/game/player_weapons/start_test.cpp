@@ -150,7 +150,7 @@ TEST_F(WeaponsTest, GrenadeOwnershipAndAmmoFollowTheGrenadesHeld) {
   for (const GrenadeCase& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs::SetInt("CsShootGrenadeNum", c.stored);  // raw, so a damaged value gets in
-    WeaponHooks::getPickGrendaNum = [&c] { return c.picked; };
+    pickedGrenades.picked = c.picked;
     weapons[kGrenade]->haveWeapon = true;  // ownership of grenades does drop with the count
     pw->RefreshWeaponOwn(0);
     EXPECT_EQ(weapons[kGrenade]->haveWeapon, c.owned);

@@ -31,7 +31,7 @@
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/match/UIFinishNormal.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/MatchSelection.h"
 

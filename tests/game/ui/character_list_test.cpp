@@ -12,7 +12,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/resources/Content.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 
 using namespace eng;
 using namespace outbreak;

@@ -32,12 +32,12 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Localization.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 #include "game/data/GameConst.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/services/ads/LocalAdNetwork.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 #include "game/startup/LoadingOnces.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
@@ -47,6 +47,7 @@
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/notices/NoticeComponents.h"
 #include "tests/support/PointerEvents.h"
+#include "tests/support/GameHooks.h"
 
 namespace hubtest {
 
@@ -129,11 +130,12 @@ class HubFixture : public ::testing::Test {
     Random::InitState(7);
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
-    DateTime::SetClock([this] { return today; });
     HubHooks::Clear();
     GameConst::GetInstance().currentNormalMapLevel = 1;
     UIWindowManager::GetInstance()->allWindowDic.clear();
     w = std::make_unique<World>();
+    clock = std::make_unique<testsupport::FakeClock>(w.get());
+    clock->now = [this] { return today; };
     ui = InstallUi(*w);
     w->AddOwnedSystem(std::make_unique<PhysicsWorld>());
     w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
@@ -151,8 +153,8 @@ class HubFixture : public ::testing::Test {
     once->isRatedUsBad = false;
   }
   void TearDown() override {
+    clock.reset();
     w.reset();
-    DateTime::SetClock(nullptr);
     HubHooks::Clear();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     Localization::Reset();
@@ -242,6 +244,7 @@ class HubFixture : public ::testing::Test {
   static fs::path root;
   DateTime today = Day(15);
   std::unique_ptr<World> w;
+  std::unique_ptr<testsupport::FakeClock> clock;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   LoadingOnces* once = nullptr;

@@ -11,6 +11,8 @@
 #include "engine/resources/Content.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/ui/characters/CharacterManager.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 
 namespace {
 
@@ -22,9 +24,7 @@ class CharacterManagerTest : public ::testing::Test {
   void SetUp() override {
     Content::SetRoot("");
     Prefs::Install(KeyValueStore::OpenInMemory());
-    CharacterManager::uploadToCloud = nullptr;
   }
-  void TearDown() override { CharacterManager::uploadToCloud = nullptr; }
 
   CharacterManager* Make(World& w, const char* name = "Manager") {
     return w.CreateObject(name)->AddComponent<CharacterManager>();
@@ -66,7 +66,7 @@ TEST_F(CharacterManagerTest, AStoredStringGivesOwnershipByPosition) {
 
 TEST_F(CharacterManagerTest, ChangesAreWrittenOnSaveAndOnDisableAndOnlySaveUploads) {
   int uploads = 0;
-  CharacterManager::uploadToCloud = [&] { ++uploads; };
+  testsupport::ScopedListener upload(EventStringEnum::OnUploadToCloud, [&] { ++uploads; });
   World w;
   CharacterManager* m = Make(w);
   m->Find(5)->owned = true;

@@ -27,10 +27,10 @@
 #include "game/core/GameUtility.h"
 #include "game/core/Localization.h"
 #include "game/data/ArchiveData.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 #include "game/data/GameConst.h"
 #include "game/fps/player/PlayerServices.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/characters/CharacterManager.h"
@@ -38,6 +38,7 @@
 #include "game/ui/levels/MapTeamLevelPlane.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 #include "tests/support/PointerEvents.h"
+#include "tests/support/GameHooks.h"
 
 namespace levels_test {
 
@@ -74,18 +75,13 @@ class LevelsFixture : public ::testing::Test {
     Prefs::Install(KeyValueStore::OpenInMemory());
     Input::SetSimulateTouchWithMouse(false);
     now = StartMoment();
-    DateTime::SetClock([this] { return now; });
     SetRewardedVideo(&video);
-    MapTeamLevelPlane::openCharacterWindow = nullptr;
-    CharacterManager::uploadToCloud = nullptr;
     Screen::SetSize(1280, 720);
   }
   void TearDown() override {
+    clock.reset();
     w.reset();
-    DateTime::SetClock(nullptr);
     SetRewardedVideo(nullptr);
-    MapTeamLevelPlane::openCharacterWindow = nullptr;
-    CharacterManager::uploadToCloud = nullptr;
     UIWindowManager::GetInstance()->allWindowDic.clear();
     Localization::Reset();
     Screen::SetSize(1280, 720);
@@ -102,6 +98,8 @@ class LevelsFixture : public ::testing::Test {
     gc.currentMapIndex = 0;
     activated.clear();
     w = std::make_unique<World>();
+    clock = std::make_unique<testsupport::FakeClock>(w.get());
+    clock->now = [this] { return now; };
     ui = InstallUi(*w);
     w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
     w->AddOwnedSystem(std::make_unique<TweenSystem>());
@@ -193,6 +191,7 @@ class LevelsFixture : public ::testing::Test {
   DateTime now;
   ScriptedVideo video;
   std::unique_ptr<World> w;
+  std::unique_ptr<testsupport::FakeClock> clock;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   UIMainController* mc = nullptr;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "levels_fixture.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 
 namespace levels_test {
 namespace {
@@ -114,9 +116,9 @@ TEST_F(TeamChallenge, WithEveryRewardCharacterOwnedTheClaimPaysTenTickets) {
 
 TEST_F(TeamChallenge, ACharacterRewardIsTheFirstNotOwnedAndClaimingItKeepsIt) {
   std::vector<int> opened;
-  MapTeamLevelPlane::openCharacterWindow = [&](int id) { opened.push_back(id); };
+  testsupport::ScopedListener openWindow(EventStringEnum::OnOpenCharacterWindow, [&](int id) { opened.push_back(id); });
   int uploads = 0;
-  CharacterManager::uploadToCloud = [&] { ++uploads; };
+  testsupport::ScopedListener upload(EventStringEnum::OnUploadToCloud, [&] { ++uploads; });
   Prefs::SetString(CharacterManager::kStoreKey, "11000000");  // Ranger (1) owned already
   archive().SetTeamWins(6);
   OpenTeam();

@@ -27,7 +27,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/GameUtility.h"
 #include "game/core/Localization.h"
-#include "game/match/MatchSession.h"
+#include "game/startup/MatchSession.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/services/ads/LocalAdNetwork.h"

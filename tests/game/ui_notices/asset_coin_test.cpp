@@ -7,6 +7,8 @@
 #include "game/data/ArchiveData.h"
 #include "game/ui/notices/AssetCoin.h"
 #include "tests/game/ui_notices/NoticesFixture.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 
 namespace noticetest {
 namespace {
@@ -25,10 +27,7 @@ class CoinCounter : public NoticesWorld {
     ASSERT_NE(coin, nullptr);
     Frame();
   }
-  void TearDown() override {
-    AssetCoin::openLuckDraw = nullptr;
-    NoticesWorld::TearDown();
-  }
+  void TearDown() override { NoticesWorld::TearDown(); }
   static ArchiveData& archive() { return ArchiveData::GetInstance(); }
   std::string Coins() const { return coin->_coinNumTxt->text; }
   // The coin figure in the frame of the change and in each frame after it.
@@ -117,10 +116,7 @@ TEST_F(CoinCounter, PlusOpensTheLuckyDrawOnlyThroughTheHub) {
   Tap(plus);  // no hub: nothing happens, nothing breaks
   EXPECT_EQ(EffectsStarted("Sound_Button"), 1) << "it still clicks";
   int asked = 0;
-  AssetCoin::openLuckDraw = [&] {
-    ++asked;
-    return false;
-  };
+  testsupport::ScopedListener luckDraw(EventStringEnum::OnOpenLuckDraw, [&] { ++asked; });
   Tap(plus);
   EXPECT_EQ(asked, 1);
 }

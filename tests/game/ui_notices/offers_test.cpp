@@ -16,6 +16,8 @@
 #include "game/ui/notices/RateUsPanel.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 #include "tests/game/ui_notices/NoticesFixture.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 
 namespace noticetest {
 namespace {
@@ -199,11 +201,11 @@ TEST_F(RateUs, AnAnswerStoresItsFlagsAndStopsTheAutomaticAsk) {
     SCOPED_TRACE(c.button);
     Boot(false);
     int storeOpened = 0;
-    RateUsPanel::openStorePage = [&] { ++storeOpened; };
+    testsupport::ScopedListener store(EventStringEnum::OnOpenStorePage, [&] { ++storeOpened; });
     RatingPrompt::Get().ShowRateUs();
     Frame();
     Tap(ButtonIn(Panel()->gameObject(), c.button));
-    RateUsPanel::openStorePage = nullptr;
+    store.Reset();
     EXPECT_FALSE(Shown());
     EXPECT_EQ(archive().GetIsRateUsFiveStars(), c.rated);
     EXPECT_EQ(MatchSession::Instance().isRatedUsBad, c.ratedBad);

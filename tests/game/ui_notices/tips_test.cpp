@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "game/combat/WeaponBehavior.h"
 #include "tests/game/ui_notices/NoticesFixture.h"
+#include "game/core/GameUtility.h"
 
 namespace noticetest {
 namespace {
@@ -49,9 +50,8 @@ TEST_F(FloatingTip, InAMatchItGoesUnderTheUIRootObjectOrStaysOnItsOwnCanvas) {
       hud->AddComponent<Canvas>();
       RectTransform::Of(hud);
     }
-    // The weapons' tip hook is the floating tip (an empty magazine shows "NO AMMO" for 0.5 s).
-    ASSERT_TRUE(WeaponHooks::createDoMoveTips);
-    WeaponHooks::createDoMoveTips("NO AMMO", 0.5f);
+    // What the weapons ask for: the floating tip (an empty magazine shows "NO AMMO" for 0.5 s).
+    GameUtility::CreateDoMoveTips("NO AMMO", 0.5f);
     Tips* tip = world->FindObjectOfType<Tips>(true);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->stringContent->text, "NO AMMO");

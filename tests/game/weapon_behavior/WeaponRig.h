@@ -29,6 +29,8 @@
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/fps/weapons/Ironsights.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 
 namespace weapon_test {
 
@@ -51,13 +53,15 @@ class WeaponRig : public ::testing::Test {
   PlayerWeapons* pw = nullptr;
   Ironsights* aim = nullptr;
   std::vector<std::string> tips;
+  testsupport::ScopedListener tipsShown;
+  testsupport::FakeRoster roster{&w};  // no soldier: no bonuses
   std::shared_ptr<AudioClip> clip;
 
   void SetUp() override {
     Random::InitState(11);
     Prefs::Install(KeyValueStore::OpenInMemory());
-    WeaponHooks::character = [](int) -> const CharacterItem* { return nullptr; };
-    WeaponHooks::createDoMoveTips = [this](const std::string& s, float) { tips.push_back(s); };
+    tipsShown = testsupport::ScopedListener(EventStringEnum::OnShowTips,
+                                            [this](const std::string& s, float) { tips.push_back(s); });
     clip = AudioClip::Create("click", 48000, 1, 48000);
 
     player = w.CreateObject("Player");
@@ -94,7 +98,7 @@ class WeaponRig : public ::testing::Test {
   }
 
   void TearDown() override {
-    WeaponHooks::Clear();
+    tipsShown.Reset();
     GameControllerNormalMode::instance = nullptr;
   }
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "game/data/ArchiveData.h"
 #include "tests/game/weapon_behavior/WeaponRig.h"
+#include "tests/support/GameHooks.h"
 
 namespace weapon_test {
 namespace {
@@ -181,7 +182,8 @@ TEST_F(FireTest, NothingFiresWhileTheMatchIsNotInPlay) {
   WeaponBehavior* wb = Rifle();
   DrawReady(wb);
   std::optional<GameStatu> team = GameStatu::PAUSED;
-  WeaponHooks::teamMatchStatu = [&team] { return team; };
+  testsupport::FakeMatchState match(&w);
+  match.state = [&team] { return team.value_or(GameStatu::INGAME); };
   EXPECT_TRUE(Hold(wb, 0.5f).scheduled.empty());
   team = GameStatu::INGAME;
   EXPECT_FALSE(Hold(wb, 0.5f).scheduled.empty());

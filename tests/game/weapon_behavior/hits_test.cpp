@@ -16,9 +16,10 @@
 #include "game/data/WeaponManager.h"
 #include "game/fps/effects/ImpactEffects.h"
 #include "game/fps/effects/ObjectPool.h"
-#include "game/startup/EngineBoot.h"
-#include "game/ui/CharacterItem.h"
+#include "game/run/EngineBoot.h"
+#include "game/data/CharacterItem.h"
 #include "tests/game/weapon_behavior/WeaponRig.h"
+#include "game/fps/ai/IDamageable.h"
 
 namespace weapon_test {
 namespace {
@@ -38,6 +39,10 @@ class HitsTest : public WeaponRig {
     RegisterAllComponents();
     contentRoot = fs::temp_directory_path() / ("weapon_hits_" + std::to_string(getpid()));
     fs::create_directories(contentRoot / "templates/Test");
+    // The game's sounds, so templates can name them by path.
+    fs::create_directories(contentRoot / "audio");
+    fs::copy_file(fs::path(OUTBREAK_SOURCE_DIR) / "content/audio/Sounds.json", contentRoot / "audio/Sounds.json",
+                  fs::copy_options::overwrite_existing);
     Write("Test/Number.json", R"({"name": "Number", "children": [{"name": "Text", "components": [{"type": "Text"}]}]})");
     Write("Test/Puff.json", R"({"name": "Puff"})");
     Write("Test/Ball.json", R"({"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.05},
@@ -167,6 +172,31 @@ TEST_F(HitsTest, ShotgunShowsAtMostThreeFleshEffectsPerShot) {
   EXPECT_EQ(wb->hitCount, 8);
 }
 
+// The zombie templates' hit boxes carry no tag: the character layer alone
+// makes them flesh, for the cap as for the effect chosen.
+TEST_F(HitsTest, UntaggedCharacterHitBoxesCountAsFleshForTheCap) {
+  WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {
+    wb.projectileCount = 8;
+    wb.shotSpread = 0;
+    wb.damage = 10;
+    wb.fireRate = 0.8f;
+    wb.bulletsPerClip = wb.bulletsToReload = wb.bulletsLeft = 6;
+    wb.useTracers = false;
+  });
+  Zombie(5);
+  DrawReady(wb);
+  for (int shot = 0; shot < 2; ++shot) {
+    PressFire();
+    Frames(1);
+    ReleaseFire();
+    EXPECT_EQ(wb->hitCount, 8) << shot;
+    EXPECT_EQ(Active(kFlesh), 3) << shot;
+    EXPECT_EQ(Active(kConcrete), 0) << shot;
+    EXPECT_EQ(Active(kMark), 0) << "no bullet marks on a body";
+    Step(1.6f);  // the impacts go back to the pool
+  }
+}
+
 TEST_F(HitsTest, WaterIsCastThroughAndTheSecondHitShowsOnlyItsNumber) {
   WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {
     wb.damage = 30;
@@ -187,19 +217,35 @@ TEST_F(HitsTest, WaterIsCastThroughAndTheSecondHitShowsOnlyItsNumber) {
   EXPECT_EQ(Active(kFlesh), 0) << "no impact effects for the second cast";
 }
 
+// A bot's hit box: enemy bots take the shot with the hit marker and numbers,
+// bots of the player's team take it silently.
+class FakeBotHitBox : public Component, public IDamageable {
+ public:
+  std::function<DamageResult(const DamageInfo&)> answer;
+  DamageResult TakeDamage(const DamageInfo& d) override { return answer ? answer(d) : DamageResult{}; }
+};
+
 TEST_F(HitsTest, BotsFriendlyOrNotAndBareCharacterColliders) {
   struct Case {
     int bot;  // what the bot hook answers
     int numbers, effects;
   };
   WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) { wb.damage = 30; });
-  Box("Bot", 5, WeaponBehavior::kCharacterLayer, "Untagged");
+  auto* bot = Box("Bot", 5, WeaponBehavior::kCharacterLayer, "Untagged")->AddComponent<FakeBotHitBox>();
   Frames(1);
   for (Case c : {Case{2, 0, 0}, Case{1, 1, 1}, Case{0, 0, 1}}) {
     float dealt = 0;
-    WeaponHooks::botHitBox = [&](Collider*, float d) {
-      if (c.bot == 1) dealt = d;
-      return c.bot;
+    bot->answer = [&](const DamageInfo& d) {
+      DamageResult r;
+      if (c.bot == 0) return r;
+      r.taken = true;
+      if (c.bot == 2) {  // a bot of the player's team: nothing shows
+        r.noImpact = true;
+        return r;
+      }
+      r.amount = dealt = Random::Range(d.amount - d.spread, d.amount + d.spread);
+      r.hitMarker = r.damageNumbers = true;
+      return r;
     };
     fp->hitMarkerTime = -1;
     wb->HitObject(RayAhead(), {0, 0, 1}, false);
@@ -263,6 +309,27 @@ TEST_F(HitsTest, PullAndReleaseLaunchesWithTheHeldStrength) {
   EXPECT_EQ(wb->fireHoldMult, 0);
 }
 
+// Content gives a weapon its settings; what the weapon counts and times while
+// it runs is its own, so a template naming it is an error and sets nothing.
+TEST_F(HitsTest, TemplatesCantSetTheWeaponsRunningState) {
+  RegisterWeaponBehaviorComponents(ComponentRegistry::Global());
+  for (const char* key : {"semiState", "burstShotsFired", "nextFireTime", "damageAmt", "shooting"}) {
+    SCOPED_TRACE(key);
+    LogCapture log;
+    Write(std::string("Test/State_") + key + ".json",
+          std::string(R"({"name": "Gun", "components": [{"type": "WeaponBehavior", ")") + key + R"(": 3}]})");
+    Resources::ClearCache();
+    GameObject* g = Resources::Instantiate(std::string("Test/State_") + key, root);
+    WeaponBehavior* wb = g ? g->GetComponent<WeaponBehavior>() : nullptr;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, key)) << "the template's mistake is named";
+    if (wb) {
+      EXPECT_FALSE(wb->semiState);
+      EXPECT_EQ(wb->burstShotsFired, 0);
+      EXPECT_FALSE(wb->shooting);
+    }
+  }
+}
+
 TEST_F(HitsTest, TemplatesFillTheWeaponByFieldNameWithSoundsByPath) {
   RegisterWeaponBehaviorComponents(ComponentRegistry::Global());
   Write("Test/Gun.json", R"({"name": "Gun", "components": [{"type": "WeaponBehavior",
@@ -314,7 +381,7 @@ TEST_P(UpgradeTest, StarsAndTheCharacterAddTheirBonuses) {
   hero.bullet = 7;
   hero.power = 3;
   hero.fireRate = 0.01f;
-  if (c.character) WeaponHooks::character = [&hero](int) { return &hero; };
+  if (c.character) roster.character = [&hero](int) { return &hero; };
   WeaponBehavior* wb = MakeWeapon(
       [](WeaponBehavior& wb) {
         wb.fireRate = 0.1f;

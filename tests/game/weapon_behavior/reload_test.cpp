@@ -3,6 +3,7 @@
 
 #include "game/data/ArchiveData.h"
 #include "tests/game/weapon_behavior/WeaponRig.h"
+#include "tests/support/GameHooks.h"
 
 namespace weapon_test {
 namespace {
@@ -195,7 +196,8 @@ TEST_F(ReloadTest, NoReloadInTheFirstTwoSeconds) {
 
 TEST_F(ReloadTest, EmptyClickAndMessageOncePerPressPanelOnlyTheFirstTime) {
   int panels = 0;
-  WeaponHooks::showNoBulletPlane = [&panels] { ++panels; };
+  testsupport::FakeNoAmmoPanel panel(&w);
+  panel.show = [&panels] { ++panels; };
   WeaponBehavior* wb = Clip(10, 0, 0);
   DrawReady(wb);
   for (int press = 0; press < 3; ++press) {
@@ -210,7 +212,8 @@ TEST_F(ReloadTest, EmptyClickAndMessageOncePerPressPanelOnlyTheFirstTime) {
 }
 
 TEST_F(ReloadTest, UnderWaterTheWeaponClicksOncePerPress) {
-  WeaponHooks::currentGameLanguage = [] { return 3; };
+  testsupport::FakeLanguage language(&w);
+  language.language = 3;
   WeaponBehavior* wb = Clip(10, 10, 10);
   wb->fireableUnderwater = false;
   DrawReady(wb);

@@ -12,6 +12,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/WeaponManager.h"
+#include "tests/support/GameHooks.h"
+#include "game/core/EventStringEnum.h"
 
 using namespace outbreak;
 using eng::LogCapture;
@@ -28,7 +30,6 @@ class WeaponString : public ::testing::Test {
     Prefs::Install(eng::KeyValueStore::OpenInMemory());
     m.weapons = Catalogue(5);
   }
-  void TearDown() override { WeaponManager::saveToCloud = nullptr; }
 
   static std::vector<WeaponItem> Catalogue(int n) {
     std::vector<WeaponItem> out(static_cast<size_t>(n));
@@ -158,7 +159,7 @@ TEST_F(WeaponString, EveryEntryTakesExactlyOneCharacter) {
 
 TEST_F(WeaponString, OnlyAnUploadAsksForTheCloudSave) {
   int uploads = 0;
-  WeaponManager::saveToCloud = [&] { ++uploads; };
+  testsupport::ScopedListener upload(EventStringEnum::OnUploadToCloud, [&] { ++uploads; });
   m.InitWeapon();
   m.Save2File(false);
   EXPECT_EQ(uploads, 0);
@@ -167,7 +168,7 @@ TEST_F(WeaponString, OnlyAnUploadAsksForTheCloudSave) {
   m.Save2File(true);
   EXPECT_EQ(uploads, 1);
   EXPECT_EQ(Stored(), "11001");  // stored before the upload is asked for
-  WeaponManager::saveToCloud = nullptr;
+  upload.Reset();
   m.Save2File(true);  // no games service: still stored, nothing else
   EXPECT_EQ(Stored(), "11001");
 }

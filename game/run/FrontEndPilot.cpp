@@ -1,4 +1,4 @@
-#include "game/startup/FrontEndPilot.h"
+#include "game/run/FrontEndPilot.h"
 
 #include <cstdlib>
 

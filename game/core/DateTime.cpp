@@ -1,4 +1,4 @@
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,15 +7,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Queries.h"
 
 namespace outbreak {
 
 namespace {
-
-std::function<DateTime()>& ClockSlot() {
-  static std::function<DateTime()> clock;
-  return clock;
-}
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -60,7 +56,11 @@ bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
 }  // namespace
 
 DateTime DateTime::Now() {
-  if (auto& clock = ClockSlot()) return clock();
+  if (IWallClock* clock = Query<IWallClock>(eng::World::current())) return clock->Now();
+  return LocalNow();
+}
+
+DateTime DateTime::LocalNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -76,8 +76,6 @@ DateTime DateTime::Now() {
   d.millisecond = static_cast<int>(((ms % 1000) + 1000) % 1000);
   return d;
 }
-
-void DateTime::SetClock(std::function<DateTime()> clock) { ClockSlot() = std::move(clock); }
 
 DateTime DateTime::FromSecondsSince1970(int64_t seconds) {
   DateTime d;

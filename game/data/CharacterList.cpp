@@ -9,7 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Content.h"
 #include "engine/resources/Json.h"
-#include "game/ui/CharacterItem.h"
+#include "game/data/CharacterItem.h"
 
 namespace outbreak {
 

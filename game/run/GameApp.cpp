@@ -1,4 +1,4 @@
-#include "game/startup/GameApp.h"
+#include "game/run/GameApp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
-#include "game/startup/EngineBoot.h"
+#include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
@@ -20,9 +20,9 @@
 #include "game/data/GameConfig.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/startup/AutoPlayer.h"
-#include "game/startup/FrontEndPilot.h"
-#include "game/startup/NamedControls.h"
+#include "game/run/AutoPlayer.h"
+#include "game/run/FrontEndPilot.h"
+#include "game/run/NamedControls.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
 #include "game/core/Localization.h"
@@ -71,6 +71,9 @@ void GameApp::NoteMatch(const std::string& scene) {
     m.headshots = g->headShotNum;
   }
   for (WeaponBehavior* w : c->world()->FindObjectsOfType<WeaponBehavior>(true)) m.ammoSpent += w->roundsSpent;
+  m.level = c->GetCurrentLevel();
+  m.healthBonus = c->enemyHealthAdd;
+  for (const auto& [name, hp] : c->spawnedHealth) m.zombieHealth.emplace_back(name, hp);
   report_.match = m;
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "game/startup/CommandLine.h"
-#include "game/startup/RunReport.h"
+#include "game/run/CommandLine.h"
+#include "game/run/RunReport.h"
 
 namespace eng {
 class Window;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/startup/NamedControls.h"
+#include "game/run/NamedControls.h"
 
 namespace eng {
 class World;

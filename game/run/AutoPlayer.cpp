@@ -1,4 +1,4 @@
-#include "game/startup/AutoPlayer.h"
+#include "game/run/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>

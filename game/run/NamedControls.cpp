@@ -1,4 +1,4 @@
-#include "game/startup/NamedControls.h"
+#include "game/run/NamedControls.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

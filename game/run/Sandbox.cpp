@@ -1,4 +1,4 @@
-#include "game/startup/Sandbox.h"
+#include "game/run/Sandbox.h"
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"

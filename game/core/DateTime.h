@@ -23,11 +23,10 @@ struct DateTime {
   int second = 0;  // 0-59
   int millisecond = 0;
 
-  // The local wall clock (or the clock installed by SetClock).
+  // The running World's IWallClock, else the local wall clock.
   static DateTime Now();
-  // Replaces the clock behind Now (tests, headless runs); an empty function
-  // restores the wall clock.
-  static void SetClock(std::function<DateTime()> clock);
+  // The local wall clock itself.
+  static DateTime LocalNow();
 
   // 1 January 1970 00:00 plus `seconds` (negative goes back).
   static DateTime FromSecondsSince1970(int64_t seconds);
@@ -56,5 +55,13 @@ void StoreDateTime(const std::string& key, const DateTime& value);
 // Reads one back. An absent key gives nothing; so does a text that cannot be
 // read, which is logged as a warning (the caller then acts as if it were absent).
 std::optional<DateTime> LoadDateTime(const std::string& key);
+
+// A clock published on a World (see game/core/Queries.h) stands in for the
+// wall clock there: tests, or a run that must see a given day.
+class IWallClock {
+ public:
+  virtual ~IWallClock() = default;
+  virtual DateTime Now() const = 0;
+};
 
 }  // namespace outbreak
