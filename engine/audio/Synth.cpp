@@ -344,6 +344,26 @@ const std::map<std::string, std::pair<std::string, Maker>>& Table() {
                         Filtered(Layer(W::Noise, 0, 0, 0, 0.02f, 0.05f, 0.2f, 0.1f), 3000)},
                        67, 0.8f);
         }}},
+      // Lucky-draw wheel: a short wooden tick per step, a bright arpeggio for the prize.
+      {"LuckDraw_Tick",
+       {"Sounds/",
+        [] {
+          return Sound({Filtered(Layer(W::Square, 0, 1900, 1500, 0.0005f, 0.002f, 0.025f, 0.45f), 7000, 0, 300),
+                        Layer(W::Sine, 0, 3200, 3000, 0.0005f, 0, 0.015f, 0.2f)},
+                       73, 0.6f);
+        }}},
+      {"LuckDraw_Win",
+       {"Sounds/",
+        [] {
+          SynthLayer a = Layer(W::Square, 0, 783.99f, 0, 0.002f, 0.06f, 0.08f, 0.3f);
+          SynthLayer b = Layer(W::Square, 0.09f, 987.77f, 0, 0.002f, 0.06f, 0.08f, 0.3f);
+          SynthLayer c = Layer(W::Square, 0.18f, 1174.66f, 0, 0.002f, 0.06f, 0.08f, 0.3f);
+          SynthLayer d = Layer(W::Square, 0.27f, 1567.98f, 0, 0.002f, 0.15f, 0.45f, 0.35f);
+          a.duty = b.duty = c.duty = d.duty = 0.25f;
+          return Sound({Filtered(a, 6000), Filtered(b, 6000), Filtered(c, 6000), Filtered(d, 6000),
+                        Layer(W::Triangle, 0.27f, 392, 0, 0.005f, 0.1f, 0.5f, 0.3f)},
+                       74, 0.8f);
+        }}},
       // Explosions and steps.
       {"Explosion", {"Sounds/", [] { return Boom(1.6f, 2500, 70, 71); }}},
       {"Explosion_Small", {"Sounds/", [] { return Boom(0.7f, 3500, 100, 72); }}},

@@ -55,7 +55,8 @@ struct SynthParams {
 // "Reload_Shell", "Empty_Click", "Weapon_Ready", "Weapon_Switch", "Knife_Swing",
 // "Grenade_Pin", "Grenade_Throw", "Medkit_Use". Zombies:
 // "Zombie_Groan1" .. "Zombie_Groan3", "Zombie_Attack", "Zombie_Death".
-// "Explosion", "Explosion_Small", "Footstep1" .. "Footstep4".
+// "Explosion", "Explosion_Small", "Footstep1" .. "Footstep4". Lucky draw:
+// "LuckDraw_Tick", "LuckDraw_Win".
 class SynthPresets {
  public:
   static bool Has(const std::string& name);

@@ -22,6 +22,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/time/Time.h"
 #include "game/combat/CombatHooks.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/core/GameUtility.h"
 #include "game/fps/ai/AI.h"
@@ -152,7 +154,7 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
     else if (!ragdollActive)
       RagDollDie(hitBody, bodyForce);
     if (CombatHooks::addKillEnemyNum) CombatHooks::addKillEnemyNum();
-    if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskKillCount, 1);
+    Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskKillCount, 1);
     return;
   }
   if (animatorMain && !isHurtAni) {

@@ -18,6 +18,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/combat/CombatHooks.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/core/GameUtility.h"
@@ -275,7 +277,7 @@ void SimpleHUD::KillEvent() {
   Show(_killShoot, true);
   Invoke("HideKillBadge", kKillBadgeTime, [this] { Show(_killShoot, false); });
   if (GameManager* gm = GameManager::Instance.get()) ++gm->killEnemyNum;
-  if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskKillCount, 1);
+  Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskKillCount, 1);
 }
 
 void SimpleHUD::HeadShootEvent() {
@@ -284,7 +286,7 @@ void SimpleHUD::HeadShootEvent() {
   Show(_headShoot, true);
   Invoke("HideHeadBadge", kHeadBadgeTime, [this] { Show(_headShoot, false); });
   if (GameManager* gm = GameManager::Instance.get()) ++gm->headShotNum;
-  if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskHeadShotCount, 1);
+  Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskHeadShotCount, 1);
 }
 
 void SimpleHUD::ShowPickUpPanel(int count, int type) {

@@ -19,6 +19,7 @@
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "game/match/FinishHooks.h"
 #include "game/core/ResourceManager.h"
 #include "game/match/UIFinishNormal.h"
 #include "game/data/ArchiveData.h"
@@ -359,7 +360,10 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   GameConst& gc = GameConst::GetInstance();
   ArchiveData& archive = ArchiveData::GetInstance();
   AnalyticsService::Get().LogLevelEvent(gc.currentMapName, gc.currentNormalMapLevel);
-  if (IsTeamMode) AnalyticsService::Get().LogLevelEvent(gc.currentMapName, archive.GetMapLevel(kTeamModeKey));
+  if (IsTeamMode) {
+    Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskGameTeamPlayCount, 1);
+    AnalyticsService::Get().LogLevelEvent(gc.currentMapName, archive.GetMapLevel(kTeamModeKey));
+  }
   WriteProgress(success);
   GameEndAdsDeal();
   RateUsDeal();

@@ -6,7 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/core/AudioManager.h"
 #include "game/data/GameConst.h"
 #include "game/data/GamePlayData.h"
@@ -21,7 +22,7 @@ namespace {
 eng::GameObject* ObjectOf(const eng::Ref<eng::Button>& b) { return b ? b->gameObject() : nullptr; }
 
 void SaveTaskCount(int type) {
-  if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(type, 1);
+  Events().TriggerEvent(EventStringEnum::OnTaskCount, type, 1);
 }
 }  // namespace
 

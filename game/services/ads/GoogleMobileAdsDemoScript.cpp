@@ -2,7 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "game/combat/CombatHooks.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/services/ads/LocalAdNetwork.h"
 
 namespace outbreak {
@@ -171,7 +172,7 @@ void GoogleMobileAdsDemoScript::ShowRewardAd(std::function<void(bool)> CallBack)
     ad->Show([CallBack = std::move(CallBack), paid](const AdReward& reward) {
       if (*paid) return;  // one reward per video, whatever the service reports
       *paid = true;
-      if (CombatHooks::saveTaskCount) CombatHooks::saveTaskCount(kTaskRewardWatchCount, 1);
+      Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskRewardWatchCount, 1);
       eng::Log::Info(eng::Format("Rewarded ad granted a reward: {0} {1}", reward.Amount, reward.Type));
       if (CallBack) CallBack(true);
     });

@@ -4,7 +4,6 @@
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/hub/ZhenYingMouseDown.h"
-#include "game/ui/notices/AssetCoin.h"
 
 namespace outbreak {
 
@@ -34,14 +33,6 @@ void RegisterHubComponents(eng::ComponentRegistry& r) {
   r.Register<ZhenYingMouseDown>("ZhenYingMouseDown")
       .Field("viewCamera", &ZhenYingMouseDown::viewCamera)
       .Field("maxDistance", &ZhenYingMouseDown::maxDistance);
-  // The counters' "+" beside the tickets leads to the lucky draw while a hub is up.
-  if (!AssetCoin::openLuckDraw) {
-    AssetCoin::openLuckDraw = [] {
-      if (!MapChoosePlane::Instance) return false;
-      MapChoosePlane::Instance->OnClickLuckDrawBtn();
-      return true;
-    };
-  }
 }
 
 }  // namespace outbreak

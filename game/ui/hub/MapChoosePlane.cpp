@@ -25,6 +25,7 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
+#include "game/ui/hub/TaskHintSource.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 
 namespace outbreak {
@@ -72,6 +73,10 @@ void MapChoosePlane::Awake() {
   L::OnClickAddListener(_selfInfoBtn.get(), [this] { OnClickSelfInfoBtn(); });
   L::OnClickAddListener(_quitGameBtn.get(), [this] { OnClickQuitGameBtn(); });
   L::OnClickAddListener(_dailyTaskBtn.get(), [this] { OnClickTaskBtn(); });
+  // The counters' "+" beside the tickets asks for the lucky draw. The counters
+  // sit on windows that hide the hub, so this listens for the hub's whole life.
+  Events().AddEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  _listeningLuckDraw = true;
 }
 
 void MapChoosePlane::OnEnable() {
@@ -83,6 +88,9 @@ void MapChoosePlane::OnEnable() {
 void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
 
 void MapChoosePlane::OnDestroy() {
+  if (_listeningLuckDraw)
+    Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  _listeningLuckDraw = false;
   if (Instance == this) Instance = nullptr;
 }
 
@@ -236,8 +244,7 @@ void MapChoosePlane::CheckTiShiPoint() {
   SetShown(_tiShiSignIn, ShowSignInDot());
   SetShown(_tiShiRoTate, ShowLuckDrawDot());
   SetShown(_tiShiWeaponUpdate, ShowWeaponUpdateDot());
-  const auto& task = HubHooks::Get().isTaskHighLight;
-  SetShown(_tiShiTask, task && task());
+  SetShown(_tiShiTask, QueryTaskHighLight(world()));
 }
 
 // ---- buttons ------------------------------------------------------------------------

@@ -36,8 +36,6 @@ struct HubHooks {
   std::function<bool()> isPlayGamesSupported;
   std::function<bool()> isAuthenticated;
   std::function<void()> authenticate;
-  // The task manager's IsTaskHighLight (the tasks hint dot).
-  std::function<bool()> isTaskHighLight;
   // Follow-ups on windows whose classes are not part of the game yet, run
   // right after the window was opened: the leaderboard shows its headshot
   // board, the profile refreshes itself (OnPlaneEnable).
@@ -131,6 +129,7 @@ class MapChoosePlane : public UIBaseWindow {
   static bool ShowWeaponUpdateDot();
   static void SetShown(const eng::Ref<eng::GameObject>& dot, bool shown);
   bool _listening = false;
+  bool _listeningLuckDraw = false;
 };
 
 }  // namespace outbreak

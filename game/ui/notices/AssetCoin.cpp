@@ -52,7 +52,7 @@ void AssetCoin::OnTicketsChanged() {
 }
 
 void AssetCoin::OnClickAddTicketBtn() {
-  if (openLuckDraw) openLuckDraw();
+  Events().TriggerEvent(EventStringEnum::OnOpenLuckDraw);
 }
 
 eng::Routine AssetCoin::DynamicDisplayMoeny(int to, int from, int steps) {

@@ -10,6 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/AudioManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/core/GameUtility.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
@@ -45,7 +47,7 @@ void ReceiveRewardPlane::ShowOnly(eng::Image* image) {
 
 void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, const std::string& name,
                                            const std::string& sprite, std::function<void()> callback) {
-  if (onLuckDrawRewardShown) onLuckDrawRewardShown();
+  Events().TriggerEvent(EventStringEnum::OnLuckDrawRewardShown);
   // A notice without a callback keeps the one stored for the notice still showing.
   if (callback) callBack = std::move(callback);
   Show(_recieveGunImg.get(), false);

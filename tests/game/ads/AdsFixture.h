@@ -23,6 +23,7 @@
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/services/ads/LocalAdNetwork.h"
+#include "tests/support/TaskCounts.h"
 
 namespace ads_test {
 
@@ -56,9 +57,9 @@ class AdsWorld {
       Input::SetSimulateTouchWithMouse(false);
       ui = InstallUi(w);
     }
-    CombatHooks::saveTaskCount = [this](int type, int count) { tasks.push_back({type, count}); };
+    taskCounts = std::make_unique<testsupport::TaskCountRecorder>([this](int type, int count) { tasks.push_back({type, count}); });
   }
-  ~AdsWorld() { CombatHooks::saveTaskCount = nullptr; }
+  ~AdsWorld() = default;
 
   GoogleMobileAdsDemoScript* Install(LocalAdSettings s = TestSettings()) {
     net = std::make_shared<LocalAdNetwork>(std::move(s));
@@ -135,6 +136,7 @@ class AdsWorld {
   std::shared_ptr<LocalAdNetwork> net;
   GoogleMobileAdsDemoScript* ads = nullptr;
   std::vector<std::pair<int, int>> tasks;
+  std::unique_ptr<testsupport::TaskCountRecorder> taskCounts;
   LogCapture log;
 };
 

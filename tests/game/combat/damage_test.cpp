@@ -26,6 +26,7 @@
 #include "game/fps/ai/Ragdoll.h"
 #include "game/fps/ai/RemoveBody.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "tests/support/TaskCounts.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ class CombatTest : public ::testing::Test {
  protected:
   World w;
   int kills = 0, tasks = 0, lastTaskType = -1, headKills = 0, bulletTimes = 0;
+  std::unique_ptr<testsupport::TaskCountRecorder> taskCounts;
   float lastBulletTime = 0;
   int enemyDeaths = 0;
 
@@ -44,10 +46,10 @@ class CombatTest : public ::testing::Test {
     Random::InitState(7);
     NPCRegistry::Get(w)->onEnemyDeath = [this](AI&) { ++enemyDeaths; };
     CombatHooks::addKillEnemyNum = [this] { ++kills; };
-    CombatHooks::saveTaskCount = [this](int type, int count) {
+    taskCounts = std::make_unique<testsupport::TaskCountRecorder>([this](int type, int count) {
       lastTaskType = type;
       tasks += count;
-    };
+    });
     CombatHooks::headShootEvent = [this] { ++headKills; };
     CombatHooks::startBulletTime = [this](float s) {
       ++bulletTimes;

@@ -35,6 +35,7 @@
 #include "game/match/FinishHooks.h"
 #include "game/match/UIFinishNormal.h"
 #include "game/startup/GameManager.h"
+#include "tests/support/TaskCounts.h"
 
 namespace finishtest {
 
@@ -92,7 +93,7 @@ class FinishFixture : public ::testing::Test {
     gc.currentMapName = "NormalMap0";
     gc.currentNormalMapLevel = 0;
     SetRewardedVideo(&video);
-    CombatHooks::saveTaskCount = [this](int type, int n) { tasks.emplace_back(type, n); };
+    taskCounts = std::make_unique<testsupport::TaskCountRecorder>([this](int type, int n) { tasks.emplace_back(type, n); });
     FinishHooks::hideNormalRevivalPlane = [this] { ++revivalHidden; };
     FinishHooks::setToNextLevel = [this] { ++toNextLevel; };
     FinishHooks::setShowAdsFromSettlement = [this] { ++showAdsFromSettlement; };
@@ -168,6 +169,7 @@ class FinishFixture : public ::testing::Test {
 
   ScriptedVideo video;
   std::vector<std::pair<int, int>> tasks;
+  std::unique_ptr<testsupport::TaskCountRecorder> taskCounts;
   int revivalHidden = 0, toNextLevel = 0, showAdsFromSettlement = 0, moneyEvents = 0;
   ListenerId moneyListener = 0;
   std::vector<std::string> activated;

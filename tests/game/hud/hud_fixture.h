@@ -40,6 +40,7 @@
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/startup/GameManager.h"
 #include "tests/game/fps_player/PlayerFixture.h"
+#include "tests/support/TaskCounts.h"
 
 namespace hudtest {
 
@@ -78,7 +79,7 @@ class HudTest : public fps_test::PlayerTest {
     Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     Input::SetSimulateTouchWithMouse(false);
     GameConst::GetInstance().isTeamMode = false;
-    CombatHooks::saveTaskCount = [this](int type, int n) { tasks.emplace_back(type, n); };
+    taskCounts = std::make_unique<testsupport::TaskCountRecorder>([this](int type, int n) { tasks.emplace_back(type, n); });
     ui = InstallUi(w);
     w.AddOwnedSystem(std::make_unique<TweenSystem>());
     Floor();
@@ -160,6 +161,7 @@ class HudTest : public fps_test::PlayerTest {
   SimpleHUD* hud = nullptr;
   std::shared_ptr<LocalAdNetwork> net;
   std::vector<std::pair<int, int>> tasks;
+  std::unique_ptr<testsupport::TaskCountRecorder> taskCounts;
 };
 
 }  // namespace hudtest

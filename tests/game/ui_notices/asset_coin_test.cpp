@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
 #include "game/ui/notices/AssetCoin.h"
 #include "tests/game/ui_notices/NoticesFixture.h"
@@ -26,7 +28,6 @@ class CoinCounter : public NoticesWorld {
     Frame();
   }
   void TearDown() override {
-    AssetCoin::openLuckDraw = nullptr;
     NoticesWorld::TearDown();
   }
   static ArchiveData& archive() { return ArchiveData::GetInstance(); }
@@ -117,11 +118,9 @@ TEST_F(CoinCounter, PlusOpensTheLuckyDrawOnlyThroughTheHub) {
   Tap(plus);  // no hub: nothing happens, nothing breaks
   EXPECT_EQ(EffectsStarted("Sound_Button"), 1) << "it still clicks";
   int asked = 0;
-  AssetCoin::openLuckDraw = [&] {
-    ++asked;
-    return false;
-  };
+  const ListenerId id = Events().AddEventListener(EventStringEnum::OnOpenLuckDraw, [&] { ++asked; });
   Tap(plus);
+  Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, id);
   EXPECT_EQ(asked, 1);
 }
 
