@@ -62,6 +62,11 @@ class MenuFixture : public ::testing::Test {
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
     DateTime::SetClock([this] { return now; });
+    MakeWorld();
+  }
+  // A new run's world on the same store (the one before is gone).
+  void MakeWorld() {
+    w.reset();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     TaskManager::Instance = {};
     w = std::make_unique<World>();
