@@ -238,14 +238,14 @@ def luckdraw():
     inner_w = 2 * (SLOT_W + GAP) - GAP - 20
     watch = node("Image_Watch", [rt((-92, 0), (44, 44)), image("#1C242E", "UIInterface/Common/Movie@48x48", preserve=True)], active=False)
     ticket = node("Image_Ticket", [rt((-92, 0), (48, 48)), image("#FFFFFF", "UIInterface/Common/Ticket@64x64", preserve=True)], active=False)
-    spin = button("Button_LuckDraw", (0, -34), (inner_w - 20, 96), GOLD, None, extra=[watch, ticket])
+    spin = button("Button_LuckDraw", (0, -50), (inner_w - 20, 96), "#F2B632", None, extra=[watch, ticket])
     spin["children"].append(node("Text_Content", [rt((16, 0), (220, 64))] + text("FREE SPIN", 34, "#1C1406", term=None)))
-    tip = node("TurtoTip", [rt((0, 60), (230, 50))], [
+    tip = node("TurtoTip", [rt((0, 28), (230, 48))], [
         node("Bubble", [full(), image("#FFFFFF")]),
         node("Arrow", [rt((0, -28), (22, 22)), image("#FFFFFF", "solid")], rotation=45),
         node("Text", [rt((0, 0), (-16, -8), (0, 0), (1, 1))] + text("FREE SPIN!", 26, "#A33A2E", term="LuckDraw/TapToSpin"))])
     centre = node("Centre", [rt((0, 0), (inner_w, 2 * (SLOT_H + GAP) - GAP - 20)), image("#121820")], [
-        node("Text_Wheel", [rt((0, 82), (-20, 50), (0, 0.5), (1, 0.5))] + text("LUCKY SPIN", 38, GOLD, term="LuckDraw/Title")),
+        node("Text_Wheel", [rt((0, 86), (-20, 48), (0, 0.5), (1, 0.5))] + text("LUCKY SPIN", 38, GOLD, term="LuckDraw/Title")),
         spin, tip])
     wheel = node("CommonLuckDraw", [rt((0, -30), (4 * (SLOT_W + GAP), 4 * (SLOT_H + GAP))),
                                     {"type": "LuckDraw", "_turtoTipObj": "Content/CommonLuckDraw/Centre/TurtoTip"}],
