@@ -123,9 +123,10 @@ def daily():
         children = [
             node("Glow", [rt((0, 0), (16, 16), (0, 0), (1, 1)), image(GOLD)], active=False),
             node("Frame", [full(), image(FRAME)]),
-            node("Inner", [full(8), image(PANEL if d != 7 else "#2A2418")]),
+            node("Inner", [full(8), image("#2A2418" if d in DAILY_WEAPONS else PANEL)]),
             node("Ribbon", [rt((0, -22), (-16, 36), (0, 1), (1, 1)), image(SLOT)]),
             node("Text_Day", [rt((0, -22), (-24, 32), (0, 1), (1, 1))] + text("DAY %d" % d, 24, "#C8D2DC", term="Daily/Day%d" % d)),
+            node("Halo", [rt((0, 6), (150, 150)), image("#E0A02038", "circle:128")], active=d in DAILY_WEAPONS),
             node("Image_Icon", [rt((0, 6), icon_size), image("#FFFFFF", sprite, preserve=True)]),
             node("Text_Reward", [rt((0, 26), (-20, 38), (0, 0), (1, 0))] + text("x0", 28, AMOUNT)),
             node("Done", [full(8), image("#0A0E14C8")], [
@@ -231,6 +232,7 @@ def luckdraw():
             node("Frame", [full(), image("#7A5A18" if rare else FRAME)]),
             node("Image_SelectedFrame", [rt((0, 0), (12, 12), (0, 0), (1, 1)), image("#FFD34A")], active=False),
             node("Inner", [full(10), image("#2A2418" if rare else PANEL)]),
+            node("Halo", [rt((0, 12), (96, 96)), image("#E0A02030", "circle:128")], active=kind == "Gun"),
             node("Image_Icon", [rt((0, 12), (120 if kind == "Gun" else 64, 64)), image("#FFFFFF", None, preserve=True)]),
             node("Text_Amount", [rt((0, 20), (-16, 30), (0, 0), (1, 0))] + text("", 22, AMOUNT)),
         ]

@@ -79,11 +79,15 @@ void DailyRewardSystem::WriteDayTimes(const DateTime& from) {
 
 void DailyRewardSystem::SetUp() {
   const DateTime now = DateTime::Now();
-  if (!eng::Prefs::HasKey(BonusKey(1))) eng::Prefs::SetString(BonusKey(1), kFalse);
-  for (int day = 2; day <= kDays; ++day) {
-    if (eng::Prefs::HasKey(BonusKey(day))) continue;
-    eng::Prefs::SetString(BonusKey(day), kFalse);
-    StoreDateTime(TimeKey(day), now.AddDays(day - 1));
+  {
+    // The calendar's keys land together: a day mark without its time would never come due.
+    ArchiveData::Transaction calendar;
+    if (!eng::Prefs::HasKey(BonusKey(1))) eng::Prefs::SetString(BonusKey(1), kFalse);
+    for (int day = 2; day <= kDays; ++day) {
+      if (eng::Prefs::HasKey(BonusKey(day))) continue;
+      eng::Prefs::SetString(BonusKey(day), kFalse);
+      StoreDateTime(TimeKey(day), now.AddDays(day - 1));
+    }
   }
   eng::Prefs::Save();
   ResetDailyBonus();
@@ -94,8 +98,11 @@ void DailyRewardSystem::ResetDailyBonus() {
   for (int day = 1; day <= 4; ++day)
     if (eng::Prefs::GetString(BonusKey(day)) != kTrue) return;
   // Days 1 to 4 make a calendar: the next one starts now, whatever became of days 5 to 7.
-  for (int day = 1; day <= kDays; ++day) eng::Prefs::SetString(BonusKey(day), kFalse);
-  WriteDayTimes(DateTime::Now());
+  {
+    ArchiveData::Transaction restart;
+    for (int day = 1; day <= kDays; ++day) eng::Prefs::SetString(BonusKey(day), kFalse);
+    WriteDayTimes(DateTime::Now());
+  }
   eng::Prefs::Save();
   LoadDayTimes();
   for (int day = 2; day <= kDays; ++day) {
@@ -183,50 +190,76 @@ void DailyRewardSystem::Collect(int day, bool isDouble) {
 void DailyRewardSystem::GetBonus(bool isDouble) {
   WholeRewardWeaponList.clear();
   WholeRewardMonery = 0;
-  if (!isRewardCollected[1]) Collect(1, isDouble);
-  for (int day = 2; day <= kDays; ++day)
-    if (!isRewardCollected[day] && isRewardReady[day]) Collect(day, isDouble);
+  const WeaponItem* shownWeapon = nullptr;
+  bool kept = true;
+  {
+    // The days' marks and what they pay land together or not at all.
+    ArchiveData::Transaction press;
+    if (!isRewardCollected[1]) Collect(1, isDouble);
+    for (int day = 2; day <= kDays; ++day)
+      if (!isRewardCollected[day] && isRewardReady[day]) Collect(day, isDouble);
+    if (WholeRewardMonery > 0 || !WholeRewardWeaponList.empty()) shownWeapon = PayOut();
+    kept = press.Commit();
+  }
   for (int day = 1; day <= kDays && day - 1 < static_cast<int>(readyMarks.size()); ++day)
     if (eng::GameObject* g = readyMarks[static_cast<size_t>(day - 1)].get())
       g->SetActive(isRewardReady[day] && !isRewardCollected[day]);
   if (WholeRewardMonery > 0 || !WholeRewardWeaponList.empty()) {
-    RewardCollect();
+    ShowPayOut(kept, shownWeapon);
     return;
   }
   GameUtility::CreateDoMoveTips(CollectedTip(CurrentLanguage()), kTipSeconds);
 }
 
 void DailyRewardSystem::RewardCollect() {
+  const WeaponItem* shownWeapon = nullptr;
+  bool kept = true;
+  {
+    ArchiveData::Transaction pay;
+    shownWeapon = PayOut();
+    kept = pay.Commit();
+  }
+  ShowPayOut(kept, shownWeapon);
+}
+
+const WeaponItem* DailyRewardSystem::PayOut() {
   ArchiveData& archive = ArchiveData::GetInstance();
-  UIMainController* mc = UIMainController::instance;
-  if (!WholeRewardWeaponList.empty()) {
-    WeaponItem* last = nullptr;
-    for (int id : WholeRewardWeaponList) {
-      WeaponItem* w = CatalogueWeapon(id);
-      if (!w) continue;
-      w->owned = true;
-      w->stars = 1;
-      last = w;
-    }
-    if (WholeRewardMonery > 0) archive.UseMoney(-WholeRewardMonery);
-    if (last) {
-      archive.SetFirstWeaponIndex(last->id);
-      if (WeaponManager* wm = WeaponManager::Instance) wm->Save2File(true);
-      if (mc) {
-        mc->HttpPush(UIType::RecieveRewardPlane);
-        if (ReceiveRewardPlane::Instance)
-          ReceiveRewardPlane::Instance->ShowRecievedPlane(SignInGiftType::Gun, 1, last->displayName, last->shopGunSprite,
-                                                          nullptr);
-      }
-    }
-  } else if (WholeRewardMonery > 0) {
+  if (WholeRewardWeaponList.empty()) {
+    if (WholeRewardMonery <= 0) return nullptr;
     archive.UseMoney(-WholeRewardMonery);
-    if (mc) {
-      mc->HttpPush(UIType::RecieveRewardPlane);
-      if (ReceiveRewardPlane::Instance)
-        ReceiveRewardPlane::Instance->ShowRecievedPlane(SignInGiftType::Coin, WholeRewardMonery, "", "", nullptr);
-    }
     GamePlayData::AddLocalDataVersion();
+    return nullptr;
+  }
+  WeaponItem* last = nullptr;
+  for (int id : WholeRewardWeaponList) {
+    WeaponItem* w = CatalogueWeapon(id);
+    if (!w) continue;
+    w->owned = true;
+    w->stars = 1;
+    last = w;
+  }
+  if (WholeRewardMonery > 0) archive.UseMoney(-WholeRewardMonery);
+  if (last) {
+    archive.SetFirstWeaponIndex(last->id);
+    if (WeaponManager* wm = WeaponManager::Instance) wm->Save2File(true);
+  }
+  return last;
+}
+
+void DailyRewardSystem::ShowPayOut(bool kept, const WeaponItem* shownWeapon) {
+  if (!kept) {
+    eng::Log::Error("DailyRewardSystem: the reward could not be saved; nothing was paid");
+    return;
+  }
+  UIMainController* mc = UIMainController::instance;
+  if (mc && (shownWeapon || WholeRewardMonery > 0)) {
+    mc->HttpPush(UIType::RecieveRewardPlane);
+    if (ReceiveRewardPlane* notice = ReceiveRewardPlane::Instance) {
+      if (shownWeapon)
+        notice->ShowRecievedPlane(SignInGiftType::Gun, 1, shownWeapon->displayName, shownWeapon->shopGunSprite, nullptr);
+      else
+        notice->ShowRecievedPlane(SignInGiftType::Coin, WholeRewardMonery, "", "", nullptr);
+    }
   }
   if (AudioManager::instance) AudioManager::instance->PlayEffect(SoundType::Sound_GetCoin);
   OnClickCloseBtn();

@@ -76,6 +76,10 @@ class DailyRewardSystem : public UIBaseWindow {
   void WriteDayTimes(const DateTime& from);
   void LoadDayTimes();
   void Collect(int day, bool isDouble);
+  // The store side of a payment (inside the caller's transaction); the weapon to show, if any.
+  const WeaponItem* PayOut();
+  // The notice, the sound and closing, once the payment has landed.
+  void ShowPayOut(bool kept, const WeaponItem* shownWeapon);
   void ShowMark(int day, bool on);
   void ShowRewardTexts();
   static WeaponItem* CatalogueWeapon(int id);

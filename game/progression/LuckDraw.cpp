@@ -76,9 +76,12 @@ void LuckDraw::OnClickStartLuckDrawBtn() {
   if (!plane || !plane->_isCanChangeOrClosedLuckDrawPlane || _videoPending) return;
   ArchiveData& archive = ArchiveData::GetInstance();
   if (LuckDrawPlane::IsCanFreeLuckDrawToday()) {
-    archive.SetHasTicketsSpin();
+    {
+      ArchiveData::Transaction freeSpin;
+      archive.SetHasTicketsSpin();
+      LuckDrawPlane::SetFreeLuckDrawDay();
+    }
     if (_turtoTipObj) _turtoTipObj->SetActive(false);
-    LuckDrawPlane::SetFreeLuckDrawDay();
     StartLuckDraw();
   } else if (LuckDrawPlane::isHaveTickets()) {
     archive.UseTickets(1);

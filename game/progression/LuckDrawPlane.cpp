@@ -54,6 +54,7 @@ bool LuckDrawPlane::IsCanWatchMovieToday() {
 
 void LuckDrawPlane::SetFreeLuckDrawDay() {
   ArchiveData& archive = ArchiveData::GetInstance();
+  ArchiveData::Transaction record;
   const DateTime now = DateTime::Now();
   // A new day gives the three video spins back, whichever spin comes first.
   if (!RecordedToday(kVideoDateKey, archive.GetLastWatchMovieLuckDrawDay()))
@@ -159,6 +160,8 @@ void LuckDrawPlane::RecieveDayReward(SignInGiftType giftType, int rewardNum, boo
     shown = SignInGiftType::Coin;
     amount = kGunFallbackCoins;
   }
+  // A prize and its save version, the weapon string and the equipped weapon land as one change.
+  ArchiveData::Transaction grant;
   switch (shown) {
     case SignInGiftType::Gun: {
       WeaponManager* wm = WeaponManager::Instance;
@@ -194,11 +197,13 @@ void LuckDrawPlane::RecieveDayReward(SignInGiftType giftType, int rewardNum, boo
       GamePlayData::AddLocalDataVersion();
       break;
     default:
+      grant.Cancel();
       eng::Log::Warning(eng::Str("LuckDrawPlane: prize kind ", static_cast<int>(giftType), " grants nothing"));
       _isCanChangeOrClosedLuckDrawPlane = true;
       OnRewardClosed();
       return;
   }
+  if (!grant.Commit()) eng::Log::Error("LuckDrawPlane: the prize could not be saved");
   UIMainController* mc = UIMainController::instance;
   if (!isShowRecievePlane || !mc) {
     _isCanChangeOrClosedLuckDrawPlane = true;

@@ -89,6 +89,8 @@ void TaskItem::initData() {
 
 void TaskItem::OnClickCollect() {
   if (isCollected || !isFinished) return;
+  // The collected mark and the payment land together.
+  ArchiveData::Transaction collect;
   eng::Prefs::SetInt(TaskManager::CollectedKey(currentType), 1);
   isCollected = true;
   ArchiveData& archive = ArchiveData::GetInstance();
@@ -119,6 +121,11 @@ void TaskItem::OnClickCollect() {
                                  " pays nothing; the task counts as collected"));
       paid = false;
       break;
+  }
+  if (!collect.Commit()) {
+    eng::Log::Error(eng::Str("TaskItem: the reward of ", TaskTypeName(currentType), " could not be saved"));
+    isCollected = false;
+    return;
   }
   if (paid) {
     if (UIMainController* mc = UIMainController::instance) {

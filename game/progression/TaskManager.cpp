@@ -6,6 +6,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/GameUtility.h"
+#include "game/data/ArchiveData.h"
 #include "game/data/DateTime.h"
 
 namespace outbreak {
@@ -70,6 +71,8 @@ void TaskManager::LoadTaskCount() {
 }
 
 void TaskManager::ClearAllTaskCount() {
+  // A new day's reset lands whole: a half-cleared day would pay yesterday's tasks again.
+  ArchiveData::Transaction newDay;
   for (int i = 0; i < kTaskTypeCount; ++i) {
     const auto type = static_cast<TaskType>(i);
     counts_[i] = 0;
