@@ -31,7 +31,7 @@ struct WeaponItem;
 
 class LuckDrawPlane : public UIBaseWindow {
  public:
-  static constexpr const char* kFreeDateKey = "FreeLuckDrawDate";
+  static constexpr const char* kFreeDateKey = "FreeLuckDrawDate";  // the hub's dot reads it too
   static constexpr const char* kVideoDateKey = "FreeWatchMovieLuckDrawDate";
   static constexpr const char* kWatchMovieDayTimeKey = "WatchMovieDayTime";
   // A Gun slot without a weapon pays this many coins instead.

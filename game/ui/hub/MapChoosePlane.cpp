@@ -225,7 +225,12 @@ bool MapChoosePlane::ShowSignInDot() {
 }
 
 bool MapChoosePlane::ShowLuckDrawDot() {
-  return ArchiveData::GetInstance().GetLastFreeLuckDrawDay() != DateTime::Now().day;
+  // The lucky draw keeps the full date of its free spin beside the day of the
+  // month; with it, the 15th of the next month is a new day too.
+  const DateTime now = DateTime::Now();
+  if (eng::Prefs::HasKey(kFreeLuckDrawDateKey))
+    return eng::Prefs::GetString(kFreeLuckDrawDateKey) != now.ToString().substr(0, 10);
+  return ArchiveData::GetInstance().GetLastFreeLuckDrawDay() != now.day;
 }
 
 bool MapChoosePlane::ShowWeaponUpdateDot() {

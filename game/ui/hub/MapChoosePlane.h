@@ -53,6 +53,8 @@ class MapChoosePlane : public UIBaseWindow {
 
   static constexpr const char* kGrenadeDayKey = "GrenDay";
   static constexpr const char* kDay1BonusKey = "Day1Bonus";
+  // The date ("YYYY-MM-DD") of the last free lucky draw, written by the lucky draw.
+  static constexpr const char* kFreeLuckDrawDateKey = "FreeLuckDrawDate";
   static constexpr float kAutoPlaneDelay = 0.1f;
   static constexpr float kTipSeconds = 2.f;
   // Offer rotation slots; only kOfferSlot offers anything.

@@ -328,6 +328,15 @@ TEST_F(HubFixture, TheDotsAreCheckedAgainWhenTheHubComesBack) {
   EXPECT_TRUE(Shown(hub->_tiShiSignIn));
   EXPECT_TRUE(Shown(hub->_tiShiWeaponUpdate));
   w->RemoveSystem(&hint);
+
+  // With the full date of the last free spin, the same day of another month is a new day.
+  archive().SetLastFreeLuckDrawDay(16);
+  Prefs::SetString(MapChoosePlane::kFreeLuckDrawDateKey, "2026-02-16");
+  hub->CheckTiShiPoint();
+  EXPECT_TRUE(Shown(hub->_tiShiRoTate));
+  Prefs::SetString(MapChoosePlane::kFreeLuckDrawDateKey, "2026-03-16");
+  hub->CheckTiShiPoint();
+  EXPECT_FALSE(Shown(hub->_tiShiRoTate));
 }
 
 TEST_F(HubFixture, TheProfileLineFollowsTheSelfInfoEventWhileTheHubIsShown) {
