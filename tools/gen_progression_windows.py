@@ -161,13 +161,15 @@ def daily():
 
 # ---- daily tasks ----------------------------------------------------------------------
 
-# kind, reward kind (0 coins, 1 grenades, 2 medical kits, 6 tickets), target range, text term
+# kind, reward kind (0 coins, 1 grenades, 2 medical kits, 6 tickets), target range (drawn from the
+# first to one below the second; every target is at least 2, so the texts can say "levels",
+# "times"), text term
 TASKS = [
     ("GamePlayCount", 0, 2, 5, "Tasks/Play"),
-    ("GameWinCount", 0, 1, 4, "Tasks/Win"),
+    ("GameWinCount", 0, 2, 5, "Tasks/Win"),
     ("KillCount", 0, 25, 60, "Tasks/Kill"),
     ("HeadShotCount", 0, 10, 30, "Tasks/HeadShot"),
-    ("LuckDrawCount", 0, 1, 3, "Tasks/LuckDraw"),
+    ("LuckDrawCount", 0, 2, 4, "Tasks/LuckDraw"),
     ("RewardWatchCount", 6, 2, 4, "Tasks/Video"),
 ]
 REWARD_ICON = {0: "UIInterface/Common/Coin@64x64", 1: "UIInterface/HUD/PickGrenade@64x64",
