@@ -21,6 +21,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/time/Time.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/core/GameUtility.h"
 #include "game/fps/ai/AI.h"

@@ -17,6 +17,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/core/GameUtility.h"

@@ -366,7 +366,10 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
   GameConst& gc = GameConst::GetInstance();
   ArchiveData& archive = ArchiveData::GetInstance();
   AnalyticsService::Get().LogLevelEvent(gc.currentMapName, gc.currentNormalMapLevel);
-  if (IsTeamMode) AnalyticsService::Get().LogLevelEvent(gc.currentMapName, archive.GetMapLevel(kTeamModeKey));
+  if (IsTeamMode) {
+    Events().TriggerEvent(EventStringEnum::OnTaskCount, kTaskGameTeamPlayCount, 1);
+    AnalyticsService::Get().LogLevelEvent(gc.currentMapName, archive.GetMapLevel(kTeamModeKey));
+  }
   WriteProgress(success);
   GameEndAdsDeal();
   RateUsDeal();

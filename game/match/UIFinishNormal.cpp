@@ -6,6 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/core/AudioManager.h"
 #include "game/data/GameConst.h"
 #include "game/data/GamePlayData.h"

@@ -32,6 +32,7 @@
 #include "game/hud/HudComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
+#include "game/progression/ProgressionComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/HubComponents.h"
@@ -71,6 +72,7 @@ void RegisterAllComponents() {
   RegisterHubComponents(r);
   RegisterLevelSelectComponents(r);
   RegisterNoticeComponents(r);
+  RegisterProgressionComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);

@@ -7,7 +7,11 @@
 #include "engine/ui/Text.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConst.h"
+#include "game/progression/LuckDrawPlane.h"
 #include "game/startup/LoadingScenesManager.h"
+#include "game/ui/UIBaseWindow.h"
+#include "game/ui/UIMainController.h"
+#include "game/ui/UIWindowManager.h"
 
 namespace outbreak {
 
@@ -54,6 +58,61 @@ bool FrontEndPilot::PressOnce(eng::World& world, const char* name) {
   return true;
 }
 
+bool FrontEndPilot::PressIn(eng::World& world, UIType type, const char* name) {
+  const double now = world.clock().unscaledTime;
+  if (presser_.busy() || now - lastPress_ < kRetry) return false;
+  const auto& windows = UIWindowManager::GetInstance()->allWindowDic;
+  auto it = windows.find(type);
+  if (it == windows.end() || !it->second) return false;
+  eng::Button* b = FindShownButtonIn(it->second->transform(), name);
+  if (!b || !presser_.Press(*b)) return false;
+  lastPress_ = now;
+  pressed_.emplace_back(name);
+  return true;
+}
+
+bool FrontEndPilot::HandleOwnWindows(eng::World& world) {
+  UIMainController* mc = UIMainController::instance;
+  if (!mc || world.activeSceneName() != LoadingScenesManager::s_StartScene) return false;
+  const UIType popUp = mc->GetCurrentHTTPUIType();
+  const UIType front = mc->GetCurrentUIType();
+  const bool own = popUp == UIType::RecieveRewardPlane || popUp == UIType::FreeRewardPlane ||
+                   front == UIType::SignPlane || front == UIType::LuckDrawPlane;
+  const double now = world.clock().unscaledTime;
+  if (!own) {
+    ownWindowSince_ = -1;
+    ownWindowShown_ = -1;
+    return false;
+  }
+  // A look at each window before touching it, as on any other screen.
+  const int shown = static_cast<int>(popUp) * 100 + static_cast<int>(front);
+  if (shown != ownWindowShown_) {
+    ownWindowShown_ = shown;
+    ownWindowSince_ = -1;
+  }
+  if (ownWindowSince_ < 0) ownWindowSince_ = now;
+  if (now - ownWindowSince_ < kLook) return true;
+  if (popUp == UIType::RecieveRewardPlane) {
+    if (PressIn(world, UIType::RecieveRewardPlane, "Button_Close")) ownWindowSince_ = -1;
+    return true;
+  }
+  // The free reward offer: this player passes it by.
+  if (popUp == UIType::FreeRewardPlane) {
+    if (PressIn(world, UIType::FreeRewardPlane, "Button_Cancel")) ownWindowSince_ = -1;
+    return true;
+  }
+  if (front == UIType::SignPlane) {
+    if (PressIn(world, UIType::SignPlane, "Button_Collect")) ownWindowSince_ = -1;
+    return true;
+  }
+  LuckDrawPlane* draw = LuckDrawPlane::instance;
+  // A spin runs until its notice shows; then the notice is closed above.
+  if (!draw || !draw->_isCanChangeOrClosedLuckDrawPlane) return true;
+  const char* next = LuckDrawPlane::IsCanFreeLuckDrawToday() ? "Button_LuckDraw" : "Button_Close";
+  if (PressIn(world, UIType::LuckDrawPlane, next)) ownWindowSince_ = -1;
+  return true;
+}
+
 bool FrontEndPilot::CountersShow(const eng::World& world, int coins) {
   int shown = 0;
   for (eng::Text* t : world.FindObjectsOfType<eng::Text>()) {
@@ -84,6 +143,13 @@ void FrontEndPilot::Step(eng::World& world) {
   switch (phase_) {
     case Phase::WaitHub:
       if (!inMenu || inPhase < kLook) break;
+      if (HandleOwnWindows(world)) {
+        if (inPhase > kGiveUpMenu) {
+          why_ = "a window the hub opened by itself never went away";
+          Enter(Phase::Failed, world);
+        }
+        break;
+      }
       if (FindShownButton(world, "Button_Play")) {
         Enter(Phase::WaitLevels, world);
         break;
@@ -130,8 +196,11 @@ void FrontEndPilot::Step(eng::World& world) {
     }
     case Phase::WaitReturn: {
       if (!inMenu || startScenes_ < 2) break;
+      const bool inTheWay = HandleOwnWindows(world);
       const int coins = ArchiveData::GetInstance().GetPlayerMoney();
-      const bool levelsOpen = FindShownButton(world, "Button_Play") != nullptr;
+      UIMainController* mc = UIMainController::instance;
+      const bool levelsOpen = !inTheWay && mc && mc->GetCurrentUIType() == UIType::MapChoosePlane &&
+                              FindShownButton(world, "Button_Play") != nullptr;
       if (levelsOpen && CountersShow(world, coins)) {
         coinsShown_ = coins;
         const GameConst& gc = GameConst::GetInstance();

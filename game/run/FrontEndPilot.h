@@ -2,13 +2,18 @@
 // The automatic player's hands in the menus (--autoplay without --scene): it
 // plays the whole loop a new player would, pressing only the named controls a
 // person sees — the hub's "Button_Map", the level selection's "Button_Play",
-// the results' "Button_Next" — while AutoPlayer fights the match. The loop is
-// over once the player is back in the hub with the level selection open on
-// the next level and the coin counters show the new balance.
+// the results' "Button_Next" — while AutoPlayer fights the match. Windows the
+// menu opens by itself are dealt with as a player would: the daily rewards
+// are collected, the lucky draw gets its free spin (or is closed), and each
+// reward notice is closed once it has popped in; the free reward offer is
+// passed by. The loop is over once the
+// player is back in the hub with the level selection in front on the next
+// level and the coin counters show the new balance.
 #include <string>
 #include <vector>
 
 #include "game/run/NamedControls.h"
+#include "game/ui/UIResourceDefines.h"
 
 namespace eng {
 class World;
@@ -35,6 +40,10 @@ class FrontEndPilot {
 
  private:
   bool PressOnce(eng::World& world, const char* name);
+  // Presses `name` inside the open window of kind `type`.
+  bool PressIn(eng::World& world, UIType type, const char* name);
+  // Deals with a window the menu opened by itself; true while one is in the way.
+  bool HandleOwnWindows(eng::World& world);
   void Enter(Phase p, const eng::World& world);
   // Every shown coin figure ("Text_Num") reads `coins`, and there is one.
   static bool CountersShow(const eng::World& world, int coins);
@@ -45,6 +54,8 @@ class FrontEndPilot {
   double phaseStart_ = 0;
   double lastPress_ = -1e9;
   double resultsSince_ = -1;
+  double ownWindowSince_ = -1;
+  int ownWindowShown_ = -1;  // which window was in the way when the look began
   int startScenes_ = 0;
   std::string lastScene_;
   int coinsBefore_ = 0;

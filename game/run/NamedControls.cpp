@@ -1,6 +1,7 @@
 #include "game/run/NamedControls.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
@@ -37,6 +38,16 @@ eng::Button* FindShownButton(const eng::World& world, std::string_view name) {
   return nullptr;
 }
 
+eng::Button* FindShownButtonIn(const eng::Transform* root, std::string_view name) {
+  if (!root) return nullptr;
+  for (eng::Transform* child : root->children()) {
+    eng::Button* b = child->gameObject()->GetComponent<eng::Button>();
+    if (b && child->gameObject()->name == name && b->isActiveAndEnabled() && b->IsInteractable()) return b;
+    if (eng::Button* deeper = FindShownButtonIn(child, name)) return deeper;
+  }
+  return nullptr;
+}
+
 eng::Text* FindShownText(const eng::World& world, std::string_view name) {
   for (eng::Text* t : world.FindObjectsOfType<eng::Text>())
     if (t->gameObject()->name == name && t->isActiveAndEnabled()) return t;
@@ -49,10 +60,13 @@ eng::Vec2 ScreenCenterOf(const eng::Button& button) {
 }
 
 bool ControlPresser::Press(const eng::World& world, std::string_view name) {
-  if (pending_) return false;
   eng::Button* b = FindShownButton(world, name);
-  if (!b) return false;
-  at_ = ScreenCenterOf(*b);
+  return b && Press(*b);
+}
+
+bool ControlPresser::Press(const eng::Button& b) {
+  if (pending_) return false;
+  at_ = ScreenCenterOf(b);
   Feed(eng::InputEventType::TouchDown, at_);
   pending_ = true;
   ++presses_;

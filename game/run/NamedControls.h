@@ -11,6 +11,7 @@
 namespace eng {
 class Button;
 class Text;
+class Transform;
 class World;
 }  // namespace eng
 
@@ -18,6 +19,8 @@ namespace outbreak {
 
 // The first shown, pressable button of that name (null when none).
 eng::Button* FindShownButton(const eng::World& world, std::string_view name);
+// The same below `root` only (one window's own control).
+eng::Button* FindShownButtonIn(const eng::Transform* root, std::string_view name);
 // The first shown text on an object of that name (null when none).
 eng::Text* FindShownText(const eng::World& world, std::string_view name);
 // The control's centre in screen points, y up.
@@ -29,6 +32,8 @@ class ControlPresser {
  public:
   // False when no such control is shown or a press is still under way.
   bool Press(const eng::World& world, std::string_view name);
+  // The same for a control already found.
+  bool Press(const eng::Button& button);
   // Call once after every frame.
   void Step();
   bool busy() const { return pending_; }

@@ -159,13 +159,23 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   EXPECT_EQ(f["outcome"].asString(), "done") << j->Dump();
   EXPECT_EQ(f["level_selected"].asString(), "1-2");
   const int after = (*j)["archive_after"]["coins"].asInt();
-  EXPECT_EQ(f["coins_before"].asInt(), 0);
+  // The first start's daily reward (day 1: 5000 coins) is collected before the level.
+  EXPECT_EQ(f["coins_before"].asInt(), 5000);
   EXPECT_EQ(f["coins_shown"].asInt(), after);
-  EXPECT_GE(after, 2000 + 100 * (*j)["match"]["kills"].asInt());
+  EXPECT_GE(after, 5000 + 2000 + 100 * (*j)["match"]["kills"].asInt());
   EXPECT_EQ((*j)["match"]["state"].asString(), "SUCCESS");
+  EXPECT_EQ((*j)["errors"].asInt(), 0) << r.out;
   std::vector<std::string> pressed;
   for (const eng::Json& s : f["pressed"].items()) pressed.push_back(s.asString());
-  EXPECT_EQ(pressed, (std::vector<std::string>{"Button_Map", "Button_Play", "Button_Next"}));
+  // Collect the daily reward and close its notice, play, and back in the menu
+  // take the lucky draw's free spin that opens by itself (after passing the
+  // free reward offer when one comes up), close its notice and the wheel.
+  ASSERT_GE(pressed.size(), 8u) << j->Dump();
+  EXPECT_EQ(std::vector<std::string>(pressed.begin(), pressed.begin() + 5),
+            (std::vector<std::string>{"Button_Collect", "Button_Close", "Button_Map", "Button_Play", "Button_Next"}));
+  std::vector<std::string> back(pressed.begin() + 5, pressed.end());
+  if (!back.empty() && back.front() == "Button_Cancel") back.erase(back.begin());
+  EXPECT_EQ(back, (std::vector<std::string>{"Button_LuckDraw", "Button_Close", "Button_Close"})) << j->Dump();
   EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
 }
 

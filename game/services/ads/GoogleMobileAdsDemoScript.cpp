@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "game/services/ads/LocalAdNetwork.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "game/services/ads/LocalAdNetwork.h"
 
 namespace outbreak {
 

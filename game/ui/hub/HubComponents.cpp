@@ -4,7 +4,6 @@
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/hub/ZhenYingMouseDown.h"
-#include "game/ui/notices/AssetCoin.h"
 
 namespace outbreak {
 

@@ -25,6 +25,7 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
+#include "game/ui/hub/TaskHintSource.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 
 namespace outbreak {
@@ -57,8 +58,6 @@ void MapChoosePlane::Awake() {
   // A match may have left the game slowed down or paused.
   eng::Time::SetTimeScale(1.f);
   Instance = this;
-  // The counters' "+" beside the tickets leads to the lucky draw while a hub is up.
-  Events().AddEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
   if (LoadingOnces* once = LoadingOnces::Instance.get()) loadingOnce = eng::Ref<LoadingOnces>(once);
 
   using L = EventTriggerListener;
@@ -74,6 +73,10 @@ void MapChoosePlane::Awake() {
   L::OnClickAddListener(_selfInfoBtn.get(), [this] { OnClickSelfInfoBtn(); });
   L::OnClickAddListener(_quitGameBtn.get(), [this] { OnClickQuitGameBtn(); });
   L::OnClickAddListener(_dailyTaskBtn.get(), [this] { OnClickTaskBtn(); });
+  // The counters' "+" beside the tickets asks for the lucky draw. The counters
+  // sit on windows that hide the hub, so this listens for the hub's whole life.
+  Events().AddEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  _listeningLuckDraw = true;
 }
 
 void MapChoosePlane::OnEnable() {
@@ -85,7 +88,9 @@ void MapChoosePlane::OnEnable() {
 void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
 
 void MapChoosePlane::OnDestroy() {
-  Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  if (_listeningLuckDraw)
+    Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  _listeningLuckDraw = false;
   if (Instance == this) Instance = nullptr;
 }
 
@@ -220,7 +225,12 @@ bool MapChoosePlane::ShowSignInDot() {
 }
 
 bool MapChoosePlane::ShowLuckDrawDot() {
-  return ArchiveData::GetInstance().GetLastFreeLuckDrawDay() != DateTime::Now().day;
+  // The lucky draw keeps the full date of its free spin beside the day of the
+  // month; with it, the 15th of the next month is a new day too.
+  const DateTime now = DateTime::Now();
+  if (eng::Prefs::HasKey(kFreeLuckDrawDateKey))
+    return eng::Prefs::GetString(kFreeLuckDrawDateKey) != now.ToString().substr(0, 10);
+  return ArchiveData::GetInstance().GetLastFreeLuckDrawDay() != now.day;
 }
 
 bool MapChoosePlane::ShowWeaponUpdateDot() {
@@ -240,8 +250,7 @@ void MapChoosePlane::CheckTiShiPoint() {
   SetShown(_tiShiSignIn, ShowSignInDot());
   SetShown(_tiShiRoTate, ShowLuckDrawDot());
   SetShown(_tiShiWeaponUpdate, ShowWeaponUpdateDot());
-  const auto& task = HubHooks::Get().isTaskHighLight;
-  SetShown(_tiShiTask, task && task());
+  SetShown(_tiShiTask, QueryTaskHighLight(world()));
 }
 
 // ---- buttons ------------------------------------------------------------------------

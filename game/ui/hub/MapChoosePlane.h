@@ -36,8 +36,6 @@ struct HubHooks {
   std::function<bool()> isPlayGamesSupported;
   std::function<bool()> isAuthenticated;
   std::function<void()> authenticate;
-  // The task manager's IsTaskHighLight (the tasks hint dot).
-  std::function<bool()> isTaskHighLight;
   // Follow-ups on windows whose classes are not part of the game yet, run
   // right after the window was opened: the leaderboard shows its headshot
   // board, the profile refreshes itself (OnPlaneEnable).
@@ -55,6 +53,8 @@ class MapChoosePlane : public UIBaseWindow {
 
   static constexpr const char* kGrenadeDayKey = "GrenDay";
   static constexpr const char* kDay1BonusKey = "Day1Bonus";
+  // The date ("YYYY-MM-DD") of the last free lucky draw, written by the lucky draw.
+  static constexpr const char* kFreeLuckDrawDateKey = "FreeLuckDrawDate";
   static constexpr float kAutoPlaneDelay = 0.1f;
   static constexpr float kTipSeconds = 2.f;
   // Offer rotation slots; only kOfferSlot offers anything.
@@ -131,6 +131,7 @@ class MapChoosePlane : public UIBaseWindow {
   static bool ShowWeaponUpdateDot();
   static void SetShown(const eng::Ref<eng::GameObject>& dot, bool shown);
   bool _listening = false;
+  bool _listeningLuckDraw = false;
 };
 
 }  // namespace outbreak

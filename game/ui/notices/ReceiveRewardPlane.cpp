@@ -10,6 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/AudioManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/core/GameUtility.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"

@@ -24,6 +24,7 @@
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/services/ads/LocalAdNetwork.h"
+#include "tests/support/TaskCounts.h"
 
 namespace ads_test {
 

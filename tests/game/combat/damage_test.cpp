@@ -29,6 +29,7 @@
 #include "game/fps/ai/Ragdoll.h"
 #include "game/fps/ai/RemoveBody.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "tests/support/TaskCounts.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "game/core/TaskTypes.h"
 #include "game/match/UIFinishNormal.h"
 #include "game/startup/GameManager.h"
+#include "tests/support/TaskCounts.h"
 
 namespace finishtest {
 

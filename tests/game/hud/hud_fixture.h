@@ -41,6 +41,7 @@
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/startup/GameManager.h"
 #include "tests/game/fps_player/PlayerFixture.h"
+#include "tests/support/TaskCounts.h"
 
 namespace hudtest {
 

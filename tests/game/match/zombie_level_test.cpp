@@ -9,6 +9,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "tests/game/match/match_world.h"
+#include "tests/support/TaskCounts.h"
 
 using namespace matchtest;
 
@@ -288,12 +289,17 @@ TEST_F(MatchFixture, TeamSuccessAdvancesTheTeamCounterAndFailureWritesNothing) {
   GameConst::GetInstance().isTeamMode = true;
   GameConst::GetInstance().currentMapName = "level2";
   ArchiveData::GetInstance().SetMapLevel("TeamMode", 3);
+  int teamPlays = 0;
+  testsupport::TaskCountRecorder tasks([&](int type, int n) {
+    if (type == 1) teamPlays += n;  // GameTeamPlayCount
+  });
   Build();
   Step();
   ctl->OnFinish(true);
   KillAllZombies();  // the end detection firing as well must not count the win twice
   ctl->OnFinish(true);
   StepSeconds(4);
+  EXPECT_EQ(teamPlays, 1) << "a team level that ends counts one team play for the tasks";
   EXPECT_EQ(ArchiveData::GetInstance().GetMapLevel("TeamMode"), 4);
   EXPECT_EQ(ArchiveData::GetInstance().GetTeamWins(), 1);
   // Both level events carry the map; the second the team level before the win.
@@ -304,6 +310,7 @@ TEST_F(MatchFixture, TeamSuccessAdvancesTheTeamCounterAndFailureWritesNothing) {
   EXPECT_EQ(ctl->GetCurrentLevel(), 4);
   ctl->OnFinish(false);
   StepSeconds(4);
+  EXPECT_EQ(teamPlays, 2) << "lost ones too";
   EXPECT_EQ(ArchiveData::GetInstance().GetMapLevel("TeamMode"), 4);
   EXPECT_EQ(ArchiveData::GetInstance().GetTeamWins(), 1);
 }

@@ -14,6 +14,7 @@
 #include "game/data/WeaponManager.h"
 #include "game/services/RatingPrompt.h"
 #include "game/ui/notices/Tips.h"
+#include "game/ui/hub/TaskHintSource.h"
 #include "game/ui/hub/ZhenYingMouseDown.h"
 
 namespace hubtest {
@@ -301,8 +302,13 @@ TEST_F(HubFixture, TheUpgradeDotWaitsForTheCoinsOfTheFirstAffordableUpgrade) {
 
 TEST_F(HubFixture, TheDotsAreCheckedAgainWhenTheHubComesBack) {
   Prefs::SetString(MapChoosePlane::kDay1BonusKey, "true");
-  bool taskReady = false;
-  HubHooks::Get().isTaskHighLight = [&] { return taskReady; };
+  // The task manager's answer, as the hub finds it in its world.
+  struct TaskHint : EngineSystem, TaskHintSource {
+    bool ready = false;
+    bool IsTaskHighLight() const override { return ready; }
+  } hint;
+  bool& taskReady = hint.ready;
+  w->AddSystem(&hint);
   archive().SetLastFreeLuckDrawDay(today.day);
   EnterMenuAndSettle();
   EXPECT_FALSE(Shown(hub->_tiShiRoTate)) << "today's free spin is used";
@@ -321,6 +327,16 @@ TEST_F(HubFixture, TheDotsAreCheckedAgainWhenTheHubComesBack) {
   EXPECT_TRUE(Shown(hub->_tiShiTask));
   EXPECT_TRUE(Shown(hub->_tiShiSignIn));
   EXPECT_TRUE(Shown(hub->_tiShiWeaponUpdate));
+  w->RemoveSystem(&hint);
+
+  // With the full date of the last free spin, the same day of another month is a new day.
+  archive().SetLastFreeLuckDrawDay(16);
+  Prefs::SetString(MapChoosePlane::kFreeLuckDrawDateKey, "2026-02-16");
+  hub->CheckTiShiPoint();
+  EXPECT_TRUE(Shown(hub->_tiShiRoTate));
+  Prefs::SetString(MapChoosePlane::kFreeLuckDrawDateKey, "2026-03-16");
+  hub->CheckTiShiPoint();
+  EXPECT_FALSE(Shown(hub->_tiShiRoTate));
 }
 
 TEST_F(HubFixture, TheProfileLineFollowsTheSelfInfoEventWhileTheHubIsShown) {

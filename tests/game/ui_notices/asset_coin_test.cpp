@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
 #include "game/ui/notices/AssetCoin.h"
 #include "tests/game/ui_notices/NoticesFixture.h"
