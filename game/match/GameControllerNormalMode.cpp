@@ -19,6 +19,7 @@
 #include "game/combat/CharacterDamage.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "game/core/TaskTypes.h"
 #include "game/core/ResourceManager.h"
 #include "game/match/UIFinishNormal.h"
 #include "game/data/ArchiveData.h"

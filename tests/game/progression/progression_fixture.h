@@ -40,6 +40,7 @@
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/hub/MapChoosePlane.h"
+#include "tests/support/GameHooks.h"
 #include "tests/support/PointerEvents.h"
 
 namespace progtest {
@@ -61,15 +62,17 @@ class MenuFixture : public ::testing::Test {
     Random::InitState(11);
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
-    DateTime::SetClock([this] { return now; });
     MakeWorld();
   }
   // A new run's world on the same store (the one before is gone).
   void MakeWorld() {
+    clock.reset();
     w.reset();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     TaskManager::Instance = {};
     w = std::make_unique<World>();
+    clock = std::make_unique<testsupport::FakeClock>(w.get());
+    clock->now = [this] { return now; };
     ui = InstallUi(*w);
     w->AddOwnedSystem(std::make_unique<PhysicsWorld>());
     w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
@@ -80,9 +83,9 @@ class MenuFixture : public ::testing::Test {
     ASSERT_TRUE(scenes->Register("Elsewhere", [](World&) {}));
   }
   void TearDown() override {
+    clock.reset();
     w.reset();
     TaskManager::Instance = {};
-    DateTime::SetClock(nullptr);
     UIWindowManager::GetInstance()->allWindowDic.clear();
     Localization::Reset();
   }
@@ -144,6 +147,7 @@ class MenuFixture : public ::testing::Test {
   }
 
   DateTime now{2026, 3, 15, 10, 0, 0};
+  std::unique_ptr<testsupport::FakeClock> clock;
   std::unique_ptr<World> w;
   UiSystems ui;
   SceneManager* scenes = nullptr;
