@@ -23,6 +23,8 @@
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/hud/CrosshairGraphic.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -243,6 +245,20 @@ void UICrossHair::UpdatePicture(bool active) {
   g->lockVisible = active && m_Tracking && ahead && !hairCrossCamera &&
                    glm::length(p - eng::Vec2(m_ScreenCenter.x, m_ScreenCenter.y)) > g->lockSize * 0.5f;
   g->lockScreen = p;
+}
+
+void UICrossHair::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UICrossHair>("UICrossHair")
+      .Field("hairCrossCamera", &UICrossHair::hairCrossCamera)
+      .Field("EnemyMask", &UICrossHair::EnemyMask)
+      .Field("sightMask", &UICrossHair::sightMask)
+      .Field("updateTimeSpeed", &UICrossHair::updateTimeSpeed)
+      .Field("MoveSpeed", &UICrossHair::MoveSpeed)
+      .Field("targetColor", &UICrossHair::targetColor)
+      .Field("idleGap", &UICrossHair::idleGap)
+      .Field("moveGap", &UICrossHair::moveGap)
+      .Field("fireGap", &UICrossHair::fireGap)
+      .Field("spreadLerp", &UICrossHair::spreadLerp);
 }
 
 }  // namespace outbreak

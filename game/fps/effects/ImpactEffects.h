@@ -22,6 +22,10 @@ class GameObject;
 class MeshRenderer;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSRigidBodyWalker;
@@ -105,6 +109,8 @@ class ImpactEffects : public eng::Component {
 // mesh colours fade out over the last fadeTime seconds (bullet marks).
 class EffectLifetime : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float lifetime = 1.5f;
   float fadeTime = 0.f;
 
