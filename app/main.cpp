@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/startup/CommandLine.h"
+#include "engine/platform/Version.h"
 #include "game/startup/GameApp.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.help) {
     std::printf("%s", outbreak::UsageText().c_str());
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("outbreak %s\n", eng::GameVersion());
     return 0;
   }
   outbreak::GameApp app(parsed.options);

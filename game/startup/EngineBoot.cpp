@@ -8,6 +8,8 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FocusPause.h"
+#include "engine/platform/FullscreenToggle.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
@@ -112,6 +114,9 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
     eng::InputSystem* input = out.input;
     window->SetEventCallback([input](const eng::InputEvent& e) { input->Feed(e); });
   }
+  // The desktop's conventions: a window in the background pauses the game; F11 / Alt+Enter.
+  world.AddOwnedSystem(std::make_unique<eng::FocusPause>());
+  if (window) world.AddOwnedSystem(std::make_unique<eng::FullscreenToggle>(window));
   out.physics = world.AddOwnedSystem(std::make_unique<eng::PhysicsWorld>());
   out.nav = world.AddOwnedSystem(std::make_unique<eng::NavigationSystem>());
   out.nav->cacheDirectory = cacheDir;

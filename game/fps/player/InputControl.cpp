@@ -153,7 +153,7 @@ void InputControl::ReadControls() {
   if (glm::length(moveInput) > 1.f) moveInput = glm::normalize(moveInput);
 
   ChcekIsCanStartRun(moveInput.y);
-  if (Input::GetKey(eng::Key::LeftShift) || Input::GetKey(eng::Key::RightShift) || Pad(ControllerButton::LeftStick))
+  if (Input::GetButton("Sprint") || Pad(ControllerButton::LeftStick))
     sprintHold = true;
 
   // Look: the pad's finger movement, the captured mouse, and the right stick
@@ -193,13 +193,14 @@ void InputControl::ReadControls() {
   zoomHold = TouchControls::GetButton("Zoom") || MouseFree(1) || zoomTrigger_;
   zoomPress = TouchControls::GetButtonDown("Zoom") || (Input::GetMouseButtonDown(1) && mouseAllowed(1)) ||
               (zoomTrigger_ && !zoomWas);
-  crouchHold = TouchControls::GetButton("Crouch") || Input::GetKey('c') || Pad(ControllerButton::B);
-  reloadPress = TouchControls::GetButtonDown("Reload") || Input::GetKeyDown('r') || PadDown(ControllerButton::X);
+  crouchHold = TouchControls::GetButton("Crouch") || Input::GetButton("Crouch") || Pad(ControllerButton::B);
+  reloadPress = TouchControls::GetButtonDown("Reload") || Input::GetButtonDown("Reload") || PadDown(ControllerButton::X);
   jumpHold = TouchControls::GetButton("Jump") || Input::GetButton("Jump") || Pad(ControllerButton::A);
   jumpPress = TouchControls::GetButtonDown("Jump") || Input::GetButtonDown("Jump") || PadDown(ControllerButton::A);
 
-  grenadePress = Input::GetKeyDown('g') || PadDown(ControllerButton::Y);
-  medicalKitPress = Input::GetKeyDown('h') || PadDown(ControllerButton::DpadUp);
+  // Keys by action, so a rebinding (KeyBindings) reaches them.
+  grenadePress = Input::GetButtonDown("Grenade") || PadDown(ControllerButton::Y);
+  medicalKitPress = Input::GetButtonDown("MedicalKit") || PadDown(ControllerButton::DpadUp);
 
   // A grenade key readies the grenade through the control canvas (grenadeHold);
   // once it is up, letting go of the key is the fire button going up.
@@ -214,7 +215,7 @@ void InputControl::ReadControls() {
       keyThrowArmed_ = true;
     else if (keyThrowArmed_ || keyThrowFrames_ > kKeyThrowWait)
       keyThrow_ = false;  // thrown, or there was nothing to ready
-    bool keyHeld = Input::GetKey('g') || Pad(ControllerButton::Y);
+    bool keyHeld = Input::GetButton("Grenade") || Pad(ControllerButton::Y);
     if (keyThrow_ && keyThrowArmed_ && !keyHeld) fireUp = true;
   }
 }

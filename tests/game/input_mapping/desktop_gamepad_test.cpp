@@ -119,11 +119,11 @@ TEST_F(ControlsTest, MouseCapturesForLookingAndEscapeFreesIt) {
   Frame();
   EXPECT_NEAR(in->lookX, 30 * 0.1f, 1e-4f);
   EXPECT_NEAR(in->lookY, -20 * 0.1f, 1e-4f);
-  // The touch controls step aside while the pointer is captured.
+  // The touch controls step aside while the pointer is captured, and are not
+  // drawn at all while the mouse is what the player uses.
   auto* group = controls->transform()->Find("ControlsCanvas/Controls")->gameObject()->GetComponent<CanvasGroup>();
   EXPECT_FALSE(group->blocksRaycasts);
-  EXPECT_EQ(group->alpha, motion->capturedAlpha);
-  EXPECT_LT(group->alpha, 0.5f);
+  EXPECT_EQ(group->alpha, 0.f);
 
   MouseDown(view, 1);
   Frame();
@@ -139,7 +139,13 @@ TEST_F(ControlsTest, MouseCapturesForLookingAndEscapeFreesIt) {
   EXPECT_EQ(backs, 1);
   Frame();
   EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_EQ(group->alpha, 0.f) << "still a keyboard player";
+  // The first touch brings them back.
+  TouchDown(7, view);
+  Frame();
   EXPECT_EQ(group->alpha, 1.f);
+  TouchUp(7, view);
+  Frame();
 }
 
 TEST_F(ControlsTest, AFreePointerClickOnAControlIsThatControl) {
