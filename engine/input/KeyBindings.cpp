@@ -98,18 +98,23 @@ void KeyBindings::Load() {
   }
 }
 
-std::string KeyBindings::Rebind(const std::string& action, int key) {
+RebindResult KeyBindings::Rebind(const std::string& action, int key) {
+  using O = RebindResult::Outcome;
+  auto refuse = [](O o, std::string message, std::string holder = "") {
+    Log::Info("Key binding refused: " + message);
+    return RebindResult{o, std::move(holder), std::move(message)};
+  };
   const BindingAction* a = FindAction(action);
-  if (!a) return Str("There is no action called ", action);
-  if (IsReserved(key)) return Str(KeyName(key), " is kept for the menus");
-  if (!Bindable(key)) return Str("That key can't be used for ", action);
+  if (!a) return refuse(O::UnknownAction, Str("There is no action called ", action));
+  if (IsReserved(key)) return refuse(O::Reserved, Str(KeyName(key), " is kept for the menus"));
+  if (!Bindable(key)) return refuse(O::NotBindable, Str("That key can't be used for ", action));
   std::string holder = Holder(key, action);
-  if (!holder.empty()) return Str(KeyName(key), " is already bound to ", holder);
+  if (!holder.empty()) return refuse(O::Clash, Str(KeyName(key), " is already bound to ", holder), holder);
   Apply(*a, key);
   if (key == a->defaultKey) Prefs::DeleteKey(StoreKey(action));
   else Prefs::SetInt(StoreKey(action), key);
   Log::Info(Str("Key binding: ", action, " on ", KeyName(key)));
-  return "";
+  return {};
 }
 
 void KeyBindings::ResetToDefaults() {

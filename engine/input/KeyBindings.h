@@ -6,8 +6,8 @@
 // message saying why.
 //
 //   KeyBindings::Load();                            // at start-up, after Prefs
-//   std::string why = KeyBindings::Rebind("Jump", 'f');
-//   if (!why.empty()) ShowTip(why);                 // "F is already bound to Reload"
+//   RebindResult r = KeyBindings::Rebind("Jump", 'f');
+//   if (!r.ok()) ShowTip(r.message);                // "F is already bound to Reload"
 #include <string>
 #include <vector>
 
@@ -19,14 +19,22 @@ struct BindingAction {
   std::vector<int> fixedKeys;  // also held, not rebindable (arrows for movement)
 };
 
+struct RebindResult {
+  enum class Outcome { Done, UnknownAction, NotBindable, Reserved, Clash };
+  Outcome outcome = Outcome::Done;
+  std::string holder;   // Clash: the action that has the key
+  std::string message;  // "" when done; else why, in English (windows put their own text)
+  bool ok() const { return outcome == Outcome::Done; }
+};
+
 class KeyBindings {
  public:
   static const std::vector<BindingAction>& Actions();
   // Reads the stored keys (a stored key that is unknown or clashes falls back
   // to the default, with a warning) and hands them to Input.
   static void Load();
-  // "" when done (stored at once); else the reason it was refused.
-  static std::string Rebind(const std::string& action, int key);
+  // Done (and stored at once), or refused with the reason.
+  static RebindResult Rebind(const std::string& action, int key);
   // Every action back on its default key (the stored keys are removed).
   static void ResetToDefaults();
   static int KeyOf(const std::string& action);

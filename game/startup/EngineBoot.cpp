@@ -16,6 +16,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CombatComponents.h"
@@ -35,6 +36,7 @@
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/ui/UiFramework.h"
+#include "game/ui/bindings/KeyBindingsPlane.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
@@ -91,6 +93,7 @@ void RegisterAllComponents() {
   RegisterHubComponents(r);
   RegisterLevelSelectComponents(r);
   RegisterNoticeComponents(r);
+  RegisterBindingsComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
@@ -116,6 +119,7 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   }
   // The desktop's conventions: a window in the background pauses the game; F11 / Alt+Enter.
   world.AddOwnedSystem(std::make_unique<eng::FocusPause>());
+  world.AddOwnedSystem(std::make_unique<eng::MenuFocus>());
   if (window) world.AddOwnedSystem(std::make_unique<eng::FullscreenToggle>(window));
   out.physics = world.AddOwnedSystem(std::make_unique<eng::PhysicsWorld>());
   out.nav = world.AddOwnedSystem(std::make_unique<eng::NavigationSystem>());

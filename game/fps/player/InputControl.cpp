@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/touch/TouchControls.h"
 #include "game/combat/WeaponBehavior.h"
@@ -106,6 +107,9 @@ void InputControl::Update() {
       lockedByUs_ = false;
     }
   } else {
+    // Arrows and Enter move and act in a match, not the menus' focus.
+    if (eng::World* w = world())
+      if (auto* focus = w->GetSystem<eng::MenuFocus>()) focus->BlockForThisFrame(eng::Time::frameCount());
     // Controls made after the player started (the canvas is its own template).
     if ((!moveJoystic || !rotatePad) && eng::Time::frameCount() % 60 == 0) FindControls();
     UpdatePointerCapture();

@@ -39,8 +39,8 @@ class BindingsTest : public ::testing::Test {
 // A run that rebinds, and the next run (a new store over the same file) that
 // reads it back: the action follows the new key, the old key does nothing.
 TEST_F(BindingsTest, ARebindingSurvivesARestartAndDrivesTheAction) {
-  ASSERT_EQ(KeyBindings::Rebind("Jump", 'f'), "");
-  ASSERT_EQ(KeyBindings::Rebind("Forward", 'z'), "");
+  ASSERT_TRUE(KeyBindings::Rebind("Jump", 'f').ok());
+  ASSERT_TRUE(KeyBindings::Rebind("Forward", 'z').ok());
   Prefs::Install(KeyValueStore::OpenInMemory());  // the first run ends
   KeyBindings::Load();
   EXPECT_EQ(KeyBindings::KeyOf("Jump"), Key::Space);
@@ -72,25 +72,31 @@ TEST_F(BindingsTest, AClashOrAKeptKeyIsRefusedWithAMessageAndChangesNothing) {
   struct Case {
     const char* action;
     int key;
+    RebindResult::Outcome outcome;
+    const char* holder;
     const char* message;
   } cases[] = {
-      {"Jump", 'r', "R is already bound to Reload"},
-      {"Reload", Key::Up, "Up is already bound to Forward"},  // a fixed second key counts too
-      {"Crouch", Key::Escape, "Escape is kept for the menus"},
-      {"Crouch", Key::Return, "Enter is kept for the menus"},
-      {"Crouch", 0, "can't be used"},
-      {"Teleport", 't', "no action called Teleport"},
+      {"Jump", 'r', RebindResult::Outcome::Clash, "Reload", "R is already bound to Reload"},
+      // A fixed second key counts too.
+      {"Reload", Key::Up, RebindResult::Outcome::Clash, "Forward", "Up is already bound to Forward"},
+      {"Crouch", Key::Escape, RebindResult::Outcome::Reserved, "", "Escape is kept for the menus"},
+      {"Crouch", Key::Return, RebindResult::Outcome::Reserved, "", "Enter is kept for the menus"},
+      {"Crouch", 0, RebindResult::Outcome::NotBindable, "", "can't be used"},
+      {"Teleport", 't', RebindResult::Outcome::UnknownAction, "", "no action called Teleport"},
   };
   for (const Case& c : cases) {
-    std::string why = KeyBindings::Rebind(c.action, c.key);
-    EXPECT_NE(why.find(c.message), std::string::npos) << c.action << ": " << why;
+    RebindResult r = KeyBindings::Rebind(c.action, c.key);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.outcome, c.outcome) << c.action;
+    EXPECT_EQ(r.holder, c.holder) << c.action;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << c.action << ": " << r.message;
   }
   EXPECT_EQ(KeyBindings::KeyOf("Jump"), Key::Space);
   EXPECT_EQ(KeyBindings::KeyOf("Crouch"), 'c');
   EXPECT_FALSE(Prefs::HasKey(KeyBindings::StoreKey("Jump")));
   // Moving a key over: free the one action, then the other may take it.
-  ASSERT_EQ(KeyBindings::Rebind("Reload", 't'), "");
-  EXPECT_EQ(KeyBindings::Rebind("Jump", 'r'), "");
+  ASSERT_TRUE(KeyBindings::Rebind("Reload", 't').ok());
+  EXPECT_TRUE(KeyBindings::Rebind("Jump", 'r').ok());
   EXPECT_EQ(KeyBindings::KeyOf("Jump"), 'r');
 }
 
