@@ -164,6 +164,7 @@ struct Settings {
   std::vector<std::string> files;
   std::vector<std::string> folders = DefaultFolders();
   bool systemFonts = true;
+  std::vector<Font::FaceRequest> requests;  // empty: DesktopFaces
   FontLanguage language = FontLanguage::ChineseSimplified;
   int generation = 0;
 };
@@ -321,6 +322,7 @@ void Font::ResetSettings() {
   GetSettings().files.clear();
   GetSettings().folders = DefaultFolders();
   GetSettings().systemFonts = true;
+  GetSettings().requests.clear();
   GetSettings().language = FontLanguage::ChineseSimplified;
   ++GetSettings().generation;
 }
@@ -328,6 +330,11 @@ void Font::ResetSettings() {
 std::vector<std::string> Font::SearchFolders() { return GetSettings().folders; }
 
 std::vector<std::string> Font::KnownFontFiles() { return KnownNames(); }
+
+void Font::SetDesktopFaceRequests(std::vector<FaceRequest> requests) {
+  GetSettings().requests = std::move(requests);
+  ++GetSettings().generation;
+}
 
 void Font::SetUseSystemFonts(bool on) {
   GetSettings().systemFonts = on;
@@ -417,7 +424,7 @@ std::vector<std::shared_ptr<FaceData>> BuildDefaultChain() {
   // fontconfig's nearest face for that language stands in, and characters no
   // face has draw as boxes, so the gap shows.
   if (s.systemFonts) {
-    for (const Font::FaceRequest& want : Font::DesktopFaces(s.language)) {
+    for (const Font::FaceRequest& want : s.requests.empty() ? Font::DesktopFaces(s.language) : s.requests) {
       bool cjk = want.language != "en";
       if (cjk && haveCjk) continue;
       Font::FaceMatch m = Font::MatchFace(want);

@@ -98,6 +98,9 @@ class Font {
   };
   // The faces the default chain asks for, in order, for a language.
   static std::vector<FaceRequest> DesktopFaces(FontLanguage language);
+  // Other faces to ask for instead ({} goes back to DesktopFaces); for tests
+  // of a desktop that lacks one.
+  static void SetDesktopFaceRequests(std::vector<FaceRequest> requests);
   static FaceMatch MatchFace(const FaceRequest& request);
   // Folders searched and file names looked for.
   static std::vector<std::string> SearchFolders();

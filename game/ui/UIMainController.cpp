@@ -74,8 +74,7 @@ bool UIMainController::Contains(const std::vector<UIType>& s, UIType t) {
 
 bool UIMainController::Available(UIType type) const {
   if (UIWindowManager::GetInstance()->CanCreate(type)) return true;
-  // A window whose screen is not built yet: the player's press does nothing, the run goes on.
-  eng::Log::Warning("UIMainController: can't open " + UITypeName(type) + ": it has no window template");
+  eng::Log::Error("UIMainController: can't open " + UITypeName(type) + ": it has no window template");
   return false;
 }
 
