@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 
@@ -116,6 +117,20 @@ int Window::KeyFromScancode(int sc) {
   }
   // The rest (arrows, F keys, modifiers, the keypad) mean the same on every layout.
   return KeyFromSdl(static_cast<int32_t>(SDL_SCANCODE_TO_KEYCODE(sc)));
+}
+
+std::string Window::KeyLabel(int key) {
+  // Printable keys only: the others are named the same on every layout.
+  if (key > 32 && key < 127 && SDL_WasInit(SDL_INIT_VIDEO)) {
+    for (int sc = SDL_SCANCODE_A; sc <= SDL_SCANCODE_SLASH; ++sc) {
+      if (KeyFromScancode(sc) != key) continue;
+      SDL_Keycode k = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
+      const char* name = k != SDLK_UNKNOWN ? SDL_GetKeyName(k) : nullptr;
+      if (name && *name) return name;
+      break;
+    }
+  }
+  return KeyBindings::KeyName(key);
 }
 
 int Window::MouseButtonFromSdl(int b) {

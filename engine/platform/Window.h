@@ -94,6 +94,10 @@ class Window : public EngineSystem {
   // layout: the key left of S is 'a' on QWERTY and AZERTY alike, so WASD
   // movement sits under the same fingers everywhere.
   static int KeyFromScancode(int scancode);
+  // What the player's keyboard layout prints on the key at one of our key
+  // codes' places ("Z" for 'w' on AZERTY), while a window is open; else
+  // KeyBindings::KeyName's US name.
+  static std::string KeyLabel(int key);
   static int MouseButtonFromSdl(int sdlButton);
 
  private:

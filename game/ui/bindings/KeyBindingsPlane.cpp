@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Window.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
@@ -107,7 +108,7 @@ void KeyBindingsPlane::Refresh() {
   for (Row& r : rows_) {
     if (eng::Text* l = r.label.get()) l->text = Localization::Get(ActionTerm(r.action));
     if (eng::Text* k = r.key.get())
-      k->text = r.action == waiting_ ? "…" : eng::KeyBindings::KeyName(eng::KeyBindings::KeyOf(r.action));
+      k->text = r.action == waiting_ ? "…" : eng::Window::KeyLabel(eng::KeyBindings::KeyOf(r.action));
   }
 }
 
@@ -130,7 +131,7 @@ void KeyBindingsPlane::OnKeyPressed(int key) {
   }
   eng::RebindResult r = eng::KeyBindings::Rebind(action, key);
   using O = eng::RebindResult::Outcome;
-  std::string keyName = eng::KeyBindings::KeyName(key);
+  std::string keyName = eng::Window::KeyLabel(key);
   switch (r.outcome) {
     case O::Done:
       SetMessage(eng::Format(Localization::Get("Bindings/Saved"), Localization::Get(ActionTerm(action)), keyName));
