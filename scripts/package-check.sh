@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 work="${1:-$(mktemp -d /tmp/outbreak-package.XXXXXX)}"
 "$root/scripts/setup.sh"
 build="$work/build"
-rm -rf "$build" "$work/root"
+rm -rf "$build" "$work/root" "$work/data" "$work/home"
 echo "== building into $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOUTBREAK_TESTS=OFF -DOUTBREAK_BENCH=OFF >/dev/null
 cmake --build "$build"
