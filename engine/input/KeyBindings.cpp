@@ -63,6 +63,8 @@ const std::vector<BindingAction>& KeyBindings::Actions() {
       {"Reload", 'r', {}},
       {"Grenade", 'g', {}},
       {"MedicalKit", 'h', {}},
+      {"Fire", Key::MouseLeft, {}},
+      {"Aim", Key::MouseRight, {}},
       {"Fullscreen", Key::F11, {}},
   };
   return actions;

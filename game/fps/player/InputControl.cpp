@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MenuFocus.h"
@@ -187,16 +188,30 @@ void InputControl::ReadControls() {
   bool zoomWas = trigger(ControllerAxis::TriggerLeft, zoomTrigger_);
   bool locked = Input::cursorLocked();
   auto mouseAllowed = [&](int b) { return locked || !mouseOnUi_[b]; };
+  // Fire and aim are the left and right mouse buttons unless the player put
+  // them on other keys; a press of a left or right button on a control is
+  // that control's, not the gun's.
+  auto viewButton = [](int key) {
+    int b = key - eng::Key::MouseLeft;
+    return b == 0 || b == 1 ? b : -1;
+  };
+  auto held = [&](int key) { int b = viewButton(key); return b >= 0 ? MouseFree(b) : Input::GetKey(key); };
+  auto down = [&](int key) {
+    int b = viewButton(key);
+    return b >= 0 ? Input::GetMouseButtonDown(b) && mouseAllowed(b) : Input::GetKeyDown(key);
+  };
+  auto up = [&](int key) {
+    int b = viewButton(key);
+    return b >= 0 ? Input::GetMouseButtonUp(b) && mouseAllowed(b) : Input::GetKeyUp(key);
+  };
+  const int fireKey = eng::KeyBindings::KeyOf("Fire"), aimKey = eng::KeyBindings::KeyOf("Aim");
 
-  fireHold = TouchControls::GetButton("Fire") || TouchControls::GetButton("FireLeft") || autoShoot || MouseFree(0) ||
+  fireHold = TouchControls::GetButton("Fire") || TouchControls::GetButton("FireLeft") || autoShoot || held(fireKey) ||
              fireTrigger_;
-  firePress = TouchControls::GetButtonDown("Fire") || (Input::GetMouseButtonDown(0) && mouseAllowed(0)) ||
-              (fireTrigger_ && !fireWas);
-  fireUp = TouchControls::GetButtonUp("Fire") || (Input::GetMouseButtonUp(0) && mouseAllowed(0)) ||
-           (!fireTrigger_ && fireWas);
-  zoomHold = TouchControls::GetButton("Zoom") || MouseFree(1) || zoomTrigger_;
-  zoomPress = TouchControls::GetButtonDown("Zoom") || (Input::GetMouseButtonDown(1) && mouseAllowed(1)) ||
-              (zoomTrigger_ && !zoomWas);
+  firePress = TouchControls::GetButtonDown("Fire") || down(fireKey) || (fireTrigger_ && !fireWas);
+  fireUp = TouchControls::GetButtonUp("Fire") || up(fireKey) || (!fireTrigger_ && fireWas);
+  zoomHold = TouchControls::GetButton("Zoom") || held(aimKey) || zoomTrigger_;
+  zoomPress = TouchControls::GetButtonDown("Zoom") || down(aimKey) || (zoomTrigger_ && !zoomWas);
   crouchHold = TouchControls::GetButton("Crouch") || Input::GetButton("Crouch") || Pad(ControllerButton::B);
   reloadPress = TouchControls::GetButtonDown("Reload") || Input::GetButtonDown("Reload") || PadDown(ControllerButton::X);
   jumpHold = TouchControls::GetButton("Jump") || Input::GetButton("Jump") || Pad(ControllerButton::A);

@@ -22,7 +22,8 @@ namespace outbreak {
 
 namespace {
 
-// Keys a player may press for a new binding (mouse buttons would be the clicks on the window).
+// Keys a player may press for a new binding. A mouse button counts too: the
+// click that started the wait went down before it, so only a new press is seen.
 const std::vector<int>& PressableKeys() {
   static const std::vector<int> keys = [] {
     std::vector<int> k;
@@ -32,7 +33,7 @@ const std::vector<int>& PressableKeys() {
                   eng::Key::KeypadEnter, eng::Key::Escape, eng::Key::Up, eng::Key::Down, eng::Key::Left,
                   eng::Key::Right, eng::Key::LeftShift, eng::Key::RightShift, eng::Key::LeftCtrl, eng::Key::RightCtrl,
                   eng::Key::LeftAlt, eng::Key::RightAlt, eng::Key::Home, eng::Key::End, eng::Key::PageUp,
-                  eng::Key::PageDown})
+                  eng::Key::PageDown, eng::Key::MouseLeft, eng::Key::MouseRight, eng::Key::MouseMiddle})
       k.push_back(c);
     for (int f = eng::Key::F1; f <= eng::Key::F12; ++f) k.push_back(f);
     return k;
@@ -70,7 +71,7 @@ void KeyBindingsPlane::BuildRows() {
     row->name = "Row_" + actions[i].name;
     if (auto* rt = eng::RectTransform::Of(row)) {
       int column = static_cast<int>(i) / kRowsPerColumn, line = static_cast<int>(i) % kRowsPerColumn;
-      rt->anchoredPosition = {column * (rt->sizeDelta.x + 40.f), -line * (rt->sizeDelta.y + 6.f)};
+      rt->anchoredPosition = {column * (rt->sizeDelta.x + 40.f), -line * (rt->sizeDelta.y + 4.f)};
     }
     Row r;
     r.action = actions[i].name;

@@ -23,7 +23,7 @@ class KeyBindingsPlane : public UIBaseWindow {
  public:
   std::string rowTemplate = "UIInterface/KeyBindingsRow";
   // Rows of the two columns.
-  static constexpr int kRowsPerColumn = 6;
+  static constexpr int kRowsPerColumn = 7;
 
   void Awake() override;
   void Update() override;

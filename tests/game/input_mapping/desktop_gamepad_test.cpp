@@ -1,4 +1,5 @@
 // Keyboard, mouse and gamepad on the same fields as the touch controls.
+#include "engine/input/KeyBindings.h"
 #include "engine/ui/Canvas.h"
 #include "tests/game/input_mapping/ControlsFixture.h"
 
@@ -267,6 +268,46 @@ TEST_F(ControlsTest, GamepadButtons) {
   PadGone();
   Frame();
   EXPECT_FALSE(in->crouchHold);
+}
+
+// Fire and aim put on keys: the keys shoot and aim, the mouse buttons no
+// longer do (the left button still captures the pointer for looking).
+TEST_F(ControlsTest, FireAndAimReboundToKeysFollowTheKeys) {
+  ASSERT_TRUE(eng::KeyBindings::Rebind("Fire", 'f').ok());
+  ASSERT_TRUE(eng::KeyBindings::Rebind("Aim", 'q').ok());
+  const Vec2 view(100, 680);
+  MouseDown(view);
+  Frame();
+  EXPECT_TRUE(Input::cursorLocked());
+  EXPECT_FALSE(in->firePress);
+  EXPECT_FALSE(in->fireHold);
+  MouseUp(view);
+  Frame();
+  KeyEvent('f', true);
+  Frame();
+  EXPECT_TRUE(in->firePress);
+  EXPECT_TRUE(in->fireHold);
+  KeyEvent('f', false);
+  Frame();
+  EXPECT_TRUE(in->fireUp);
+  EXPECT_FALSE(in->fireHold);
+  KeyEvent('q', true);
+  Frame();
+  EXPECT_TRUE(in->zoomPress);
+  EXPECT_TRUE(in->zoomHold);
+  KeyEvent('q', false);
+  Frame();
+  MouseDown(view, 1);
+  Frame();
+  EXPECT_FALSE(in->zoomHold);
+  MouseUp(view, 1);
+  Frame();
+  eng::KeyBindings::ResetToDefaults();
+  MouseDown(view);
+  Frame();
+  EXPECT_TRUE(in->fireHold) << "back on the left button";
+  MouseUp(view);
+  Frame();
 }
 
 }  // namespace
