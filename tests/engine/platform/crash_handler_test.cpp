@@ -50,6 +50,10 @@ TEST(CrashHandler, ACrashLeavesABacktraceInTheLogAndTheSaveUnharmed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer takes a segfault for itself and reports it its own way.
+    if (c.signal == SIGSEGV) continue;
+#endif
     fs::path dir = fs::temp_directory_path() / ("crash_" + std::to_string(::getpid()) + "_" + c.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
