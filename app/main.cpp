@@ -5,6 +5,7 @@
 
 #include "game/run/CommandLine.h"
 #include "game/run/GameApp.h"
+#include "engine/platform/Version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.help) {
     std::printf("%s", outbreak::UsageText().c_str());
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("outbreak %s\n", eng::GameVersion());
     return 0;
   }
   outbreak::GameApp app(parsed.options);

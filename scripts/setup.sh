@@ -8,10 +8,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libsdl2-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libglm-dev
-  libfreetype-dev libharfbuzz-dev librsvg2-dev libpng-dev
+  libfreetype-dev libharfbuzz-dev librsvg2-dev libpng-dev libfontconfig-dev fontconfig
   libgl-dev libgl1-mesa-dri libegl-mesa0
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth
+  dpkg-dev file clang-format
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/LeakCheck.h"
 #include "engine/audio/Mixer.h"
+#include "engine/log/StderrCapture.h"
 
 namespace eng::detail {
 
@@ -15,7 +16,10 @@ void Callback(void* user, Uint8* stream, int len) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer* mixer, int sampleRate, std::string* error) {
-  if (OutsideLeakCheck([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
+  // ALSA and friends print their probing of absent devices to stderr.
+  int init = 0;
+  RunQuietly("audio: ", [&] { init = OutsideLeakCheck([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }); });
+  if (init != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
@@ -28,10 +32,11 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer* mixer, int sampleRate, std
   want.userdata = mixer;
   // No changes allowed: SDL converts to whatever the hardware wants, so the
   // mixer's rate and layout stay as they are.
-  SDL_AudioDeviceID id = OutsideLeakCheck([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
+  SDL_AudioDeviceID id = 0;
+  RunQuietly("audio: ", [&] { id = OutsideLeakCheck([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); }); });
   if (id == 0) {
     if (error) *error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    RunQuietly("audio: ", [] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
     return nullptr;
   }
   std::unique_ptr<AudioDevice> d(new AudioDevice());
@@ -43,8 +48,10 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer* mixer, int sampleRate, std
 
 AudioDevice::~AudioDevice() {
   if (id_) {
-    SDL_CloseAudioDevice(id_);  // waits for the callback to return
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    RunQuietly("audio: ", [this] {
+      SDL_CloseAudioDevice(id_);  // waits for the callback to return
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
   }
 }
 

@@ -251,6 +251,8 @@ void World::Step(float dt) {
 }
 
 void World::SetApplicationPaused(bool paused) {
+  if (paused && pauseDepth_++ > 0) return;
+  if (!paused && pauseDepth_ > 0 && --pauseDepth_ > 0) return;
   std::vector<Ref<Component>> comps;
   for (auto& o : objects_)
     for (auto& c : o->components_) comps.emplace_back(c.get());

@@ -94,7 +94,11 @@ class World {
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
   Scheduler& scheduler() { return scheduler_; }
+  // Pauses nest (an ad on screen, the window losing focus): components hear
+  // OnApplicationPause(true) when the first begins and (false) when the last
+  // ends; a resume with no pause running is passed on as before.
   void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return pauseDepth_ > 0; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -130,6 +134,7 @@ class World {
   void ComponentEnabledChanged(Component* c);
 
  private:
+  int pauseDepth_ = 0;
   void AwakeAndEnable(Component* c);
   void DisableComponent(Component* c);
   void RunStarts();

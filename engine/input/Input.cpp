@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/log/Log.h"
@@ -26,6 +27,12 @@ ButtonTable DefaultButtons() {
       {"Left", {'a', Key::Left}},
       {"Right", {'d', Key::Right}},
       {"Jump", {Key::Space}},
+      {"Crouch", {'c'}},
+      {"Sprint", {Key::LeftShift, Key::RightShift}},
+      {"Reload", {'r'}},
+      {"Grenade", {'g'}},
+      {"MedicalKit", {'h'}},
+      {"Fullscreen", {Key::F11}},
       {"Fire1", {Key::MouseLeft, Key::LeftCtrl}},
       {"Submit", {Key::Return, Key::KeypadEnter}},
       {"Cancel", {Key::Escape}},
@@ -181,6 +188,30 @@ void InputSystem::Apply(const InputEvent& e, std::unordered_set<int64_t>& deferr
 
   switch (e.type) {
     case InputEventType::KeyDown:
+    case InputEventType::MouseDown:
+    case InputEventType::MouseWheel:
+      lastDevice_ = gSimulateTouch && e.type == InputEventType::MouseDown && e.button == 0 ? InputDevice::Touch
+                                                                                          : InputDevice::MouseKeyboard;
+      break;
+    case InputEventType::MouseMove:
+      // A nudge of the mouse is not a change of mind; a real move is.
+      if (!gSimulateTouch && std::abs(e.dx) + std::abs(e.dy) >= 4) lastDevice_ = InputDevice::MouseKeyboard;
+      break;
+    case InputEventType::TouchDown:
+      lastDevice_ = InputDevice::Touch;
+      break;
+    case InputEventType::ControllerButtonDown:
+      lastDevice_ = InputDevice::Gamepad;
+      break;
+    case InputEventType::ControllerAxis:
+      if (std::abs(e.value) > 0.5f) lastDevice_ = InputDevice::Gamepad;
+      break;
+    default:
+      break;
+  }
+
+  switch (e.type) {
+    case InputEventType::KeyDown:
       KeyDown(e.key);
       textEvents_.push_back({e.key, ""});
       break;
@@ -276,6 +307,10 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b <= 2 && GetKeyUp(MouseK
 Vec2 Input::mousePosition() { return InputSystem::current() ? InputSystem::current()->mousePos_ : Vec2(0); }
 Vec2 Input::mouseDelta() { return InputSystem::current() ? InputSystem::current()->mouseDelta_ : Vec2(0); }
 Vec2 Input::mouseScrollDelta() { return InputSystem::current() ? InputSystem::current()->scroll_ : Vec2(0); }
+InputDevice Input::lastDevice() {
+  return InputSystem::current() ? InputSystem::current()->lastDevice_ : InputDevice::None;
+}
+bool Input::hasFocus() { return !InputSystem::current() || InputSystem::current()->focused_; }
 bool Input::mousePresent() { return InputSystem::current() && InputSystem::current()->mousePresent_; }
 
 int Input::touchCount() {
@@ -361,6 +396,11 @@ float Input::GetAxis(std::string_view name) {
 }
 
 void Input::SetButtonKeys(const std::string& name, std::vector<int> keys) { ButtonMap()[name] = std::move(keys); }
+
+std::vector<int> Input::ButtonKeys(std::string_view name) {
+  auto it = ButtonMap().find(name);
+  return it == ButtonMap().end() ? std::vector<int>{} : it->second;
+}
 
 void Input::ResetButtons() { ButtonMap() = DefaultButtons(); }
 

@@ -90,6 +90,7 @@ class InputSystem : public EngineSystem {
   std::vector<TextInputEvent> textEvents_;
   std::string inputString_;
   bool focused_ = true;
+  InputDevice lastDevice_ = InputDevice::None;
 };
 
 class Input {
@@ -110,6 +111,11 @@ class Input {
   static Vec2 mouseDelta();        // relative motion this frame (works while the cursor is locked)
   static Vec2 mouseScrollDelta();  // wheel this frame, y up = away from the user
   static bool mousePresent();      // a mouse event has been seen
+  // The device of the last deliberate input (a press, a move, a stick pushed
+  // well past its dead zone). A mouse standing in for touches counts as touch.
+  static InputDevice lastDevice();
+  // The window has the keyboard focus (true when there is no window).
+  static bool hasFocus();
 
   // Touches active this frame, in the order they began.
   static int touchCount();
@@ -148,6 +154,7 @@ class Input {
   static float GetAxis(std::string_view name);
   static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
   static void SetButtonKeys(const std::string& name, std::vector<int> keys);
+  static std::vector<int> ButtonKeys(std::string_view name);
   static void ResetButtons();  // back to the defaults
 };
 

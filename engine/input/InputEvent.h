@@ -37,13 +37,17 @@ inline constexpr int Tab = 9;
 inline constexpr int Space = ' ';
 inline constexpr int Delete = 127;
 inline constexpr int Up = 1000, Down = 1001, Left = 1002, Right = 1003;
-inline constexpr int LeftShift = 1010, RightShift = 1011, LeftCtrl = 1012, RightCtrl = 1013, LeftAlt = 1014;
-inline constexpr int F1 = 1101, F12 = 1112;
+inline constexpr int LeftShift = 1010, RightShift = 1011, LeftCtrl = 1012, RightCtrl = 1013, LeftAlt = 1014,
+                     RightAlt = 1015;
+inline constexpr int F1 = 1101, F11 = 1111, F12 = 1112;
 inline constexpr int Home = 1020, End = 1021, PageUp = 1022, PageDown = 1023, KeypadEnter = 1024;
 // Mouse buttons read through the same key queries (GetKey, key bindings), so a
 // binding such as "Fire" -> MouseLeft needs no special case.
 inline constexpr int MouseLeft = 2000, MouseRight = 2001, MouseMiddle = 2002;
 }  // namespace Key
+
+// What the player is using: the on-screen controls show for touch only.
+enum class InputDevice { None, Touch, MouseKeyboard, Gamepad };
 
 enum class ControllerAxis { LeftX = 0, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
 enum class ControllerButton { A = 0, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder,

@@ -39,7 +39,9 @@ namespace {
 struct LogState {
   std::mutex mutex;
   LogLevel printLevel = LogLevel::Info;
+  bool levelLocked = false;
   std::ofstream file;
+  std::string filePath;
   int errors = 0;
   int warnings = 0;
   int nextId = 1;
@@ -51,6 +53,7 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
   switch (l) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -81,13 +84,38 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetPrintLevel(LogLevel level) {
   std::lock_guard lock(State().mutex);
+  if (!State().levelLocked) State().printLevel = level;
+}
+
+void Log::LockPrintLevel(LogLevel level) {
+  std::lock_guard lock(State().mutex);
   State().printLevel = level;
+  State().levelLocked = true;
+}
+
+void Log::UnlockPrintLevel() {
+  std::lock_guard lock(State().mutex);
+  State().levelLocked = false;
+}
+
+LogLevel Log::printLevel() {
+  std::lock_guard lock(State().mutex);
+  return State().printLevel;
 }
 
 void Log::SetFile(const std::string& path) {
   std::lock_guard lock(State().mutex);
   if (State().file.is_open()) State().file.close();
-  if (!path.empty()) State().file.open(path, std::ios::app);
+  State().filePath.clear();
+  if (!path.empty()) {
+    State().file.open(path, std::ios::app);
+    if (State().file.is_open()) State().filePath = path;
+  }
+}
+
+std::string Log::file() {
+  std::lock_guard lock(State().mutex);
+  return State().filePath;
 }
 
 int Log::ErrorCount() { return State().errors; }

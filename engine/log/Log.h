@@ -9,7 +9,8 @@
 
 namespace eng {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+// Debug lines (other libraries' chatter) reach the console only when asked (-v).
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 struct LogLine {
   LogLevel level;
@@ -52,6 +53,7 @@ class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
 
+  static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -59,8 +61,14 @@ class Log {
 
   // Lines below this level are not printed (they still reach the capture).
   static void SetPrintLevel(LogLevel level);
-  // Also append every line to this file ("" closes it).
+  // The console level the player asked for (-v, -q): later SetPrintLevel
+  // calls change nothing until UnlockPrintLevel.
+  static void LockPrintLevel(LogLevel level);
+  static void UnlockPrintLevel();
+  static LogLevel printLevel();
+  // Also append every line, whatever the print level, to this file ("" closes it).
   static void SetFile(const std::string& path);
+  static std::string file();
 
   static int ErrorCount();
   static int WarningCount();

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 
@@ -64,6 +65,7 @@ int Window::KeyFromSdl(int32_t k) {
     case SDLK_LCTRL: return Key::LeftCtrl;
     case SDLK_RCTRL: return Key::RightCtrl;
     case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
     case SDLK_KP_0: return '0';
     case SDLK_KP_1: return '1';
     case SDLK_KP_2: return '2';
@@ -89,6 +91,48 @@ int Window::KeyFromSdl(int32_t k) {
   return 0;
 }
 
+int Window::KeyFromScancode(int sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'a' + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+  switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    case SDL_SCANCODE_RIGHTBRACKET: return ']';
+    case SDL_SCANCODE_BACKSLASH: return '\\';
+    case SDL_SCANCODE_SEMICOLON: return ';';
+    case SDL_SCANCODE_APOSTROPHE: return '\'';
+    case SDL_SCANCODE_GRAVE: return '`';
+    case SDL_SCANCODE_COMMA: return ',';
+    case SDL_SCANCODE_PERIOD: return '.';
+    case SDL_SCANCODE_SLASH: return '/';
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RALT: return Key::RightAlt;
+    default: break;
+  }
+  // The rest (arrows, F keys, modifiers, the keypad) mean the same on every layout.
+  return KeyFromSdl(static_cast<int32_t>(SDL_SCANCODE_TO_KEYCODE(sc)));
+}
+
+std::string Window::KeyLabel(int key) {
+  // Printable keys only: the others are named the same on every layout.
+  if (key > 32 && key < 127 && SDL_WasInit(SDL_INIT_VIDEO)) {
+    for (int sc = SDL_SCANCODE_A; sc <= SDL_SCANCODE_SLASH; ++sc) {
+      if (KeyFromScancode(sc) != key) continue;
+      SDL_Keycode k = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
+      const char* name = k != SDLK_UNKNOWN ? SDL_GetKeyName(k) : nullptr;
+      if (name && *name) return name;
+      break;
+    }
+  }
+  return KeyBindings::KeyName(key);
+}
+
 int Window::MouseButtonFromSdl(int b) {
   switch (b) {
     case SDL_BUTTON_LEFT: return 0;
@@ -110,6 +154,10 @@ std::unique_ptr<Window> Window::CreateUnchecked(const WindowOptions& opts, std::
   // Touches come as touches; the input module maps the mouse itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Sharp on high-DPI displays: the GL drawable gets the display's pixels.
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // Alt+Tab away from a fullscreen game leaves it on screen rather than minimised.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // With neither X nor Wayland named there is nothing to open; asking SDL
   // anyway only makes its backends print their own complaints.
   auto set = [](const char* name) {
@@ -143,7 +191,7 @@ std::unique_ptr<Window> Window::CreateUnchecked(const WindowOptions& opts, std::
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
-  Uint32 flags = SDL_WINDOW_OPENGL;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (opts.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -171,6 +219,7 @@ std::unique_ptr<Window> Window::CreateUnchecked(const WindowOptions& opts, std::
   int dw = 0, dh = 0;
   out->DrawableSize(dw, dh);
   Screen::SetSize(dw, dh);
+  out->UpdatePixelScale();
   float ddpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(win), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
   // Controllers plugged in before start-up arrive as added events on the first pump.
@@ -191,6 +240,25 @@ void Window::Swap() { SDL_GL_SwapWindow(Win(window_)); }
 
 void Window::SetVsync(bool on) {
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) Log::Warning(Str("Vsync not available: ", SDL_GetError()));
+}
+
+bool Window::vsyncActive() const { return SDL_GL_GetSwapInterval() != 0; }
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(Str("Can't switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError()));
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(Win(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::UpdatePixelScale() {
+  int dw = 0, dh = 0;
+  DrawableSize(dw, dh);
+  pixelsPerPointX_ = width_ > 0 && dw > 0 ? static_cast<float>(dw) / width_ : 1.f;
+  pixelsPerPointY_ = height_ > 0 && dh > 0 ? static_cast<float>(dh) / height_ : 1.f;
 }
 
 void Window::SetRelativeMouseMode(bool on) {
@@ -235,7 +303,7 @@ int Window::PumpEvents() {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         e.type = ev.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;
-        e.key = KeyFromSdl(ev.key.keysym.sym);
+        e.key = KeyFromScancode(ev.key.keysym.scancode);
         send = e.key != 0 && !(ev.type == SDL_KEYDOWN && ev.key.repeat);
         break;
       case SDL_TEXTINPUT:
@@ -248,10 +316,10 @@ int Window::PumpEvents() {
           break;
         }
         e.type = InputEventType::MouseMove;
-        e.x = static_cast<float>(ev.motion.x);
-        e.y = static_cast<float>(ev.motion.y);
-        e.dx = static_cast<float>(ev.motion.xrel);
-        e.dy = static_cast<float>(ev.motion.yrel);
+        e.x = ev.motion.x * pixelsPerPointX_;
+        e.y = ev.motion.y * pixelsPerPointY_;
+        e.dx = ev.motion.xrel * pixelsPerPointX_;
+        e.dy = ev.motion.yrel * pixelsPerPointY_;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -261,8 +329,8 @@ int Window::PumpEvents() {
         }
         e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseDown : InputEventType::MouseUp;
         e.button = MouseButtonFromSdl(ev.button.button);
-        e.x = static_cast<float>(ev.button.x);
-        e.y = static_cast<float>(ev.button.y);
+        e.x = ev.button.x * pixelsPerPointX_;
+        e.y = ev.button.y * pixelsPerPointY_;
         break;
       case SDL_MOUSEWHEEL: {
         if (ev.wheel.which == SDL_TOUCH_MOUSEID) {
@@ -275,8 +343,8 @@ int Window::PumpEvents() {
         e.dy = ev.wheel.preciseY * flip;
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        e.x = static_cast<float>(mx);
-        e.y = static_cast<float>(my);
+        e.x = mx * pixelsPerPointX_;
+        e.y = my * pixelsPerPointY_;
         break;
       }
       case SDL_FINGERDOWN:
@@ -287,10 +355,10 @@ int Window::PumpEvents() {
                                            : InputEventType::TouchMove;
         e.fingerId = static_cast<int64_t>(ev.tfinger.fingerId);
         // SDL reports fingers normalised to the window.
-        e.x = ev.tfinger.x * width_;
-        e.y = ev.tfinger.y * height_;
-        e.dx = ev.tfinger.dx * width_;
-        e.dy = ev.tfinger.dy * height_;
+        e.x = ev.tfinger.x * width_ * pixelsPerPointX_;
+        e.y = ev.tfinger.y * height_ * pixelsPerPointY_;
+        e.dx = ev.tfinger.dx * width_ * pixelsPerPointX_;
+        e.dy = ev.tfinger.dy * height_ * pixelsPerPointY_;
         break;
       case SDL_CONTROLLERDEVICEADDED:
         send = false;
@@ -337,6 +405,7 @@ int Window::PumpEvents() {
             int dw = 0, dh = 0;
             DrawableSize(dw, dh);
             Screen::SetSize(dw, dh);
+            UpdatePixelScale();
             e.type = InputEventType::WindowResized;
             e.x = static_cast<float>(dw);
             e.y = static_cast<float>(dh);

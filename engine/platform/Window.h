@@ -60,6 +60,11 @@ class Window : public EngineSystem {
 
   void Swap();
   void SetVsync(bool on);
+  // The driver swaps in step with the display (a frame cap is needed when not).
+  bool vsyncActive() const;
+  // Borderless at the desktop's resolution, or back to a window.
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
   // Captured pointer: hidden, confined, only relative motion is meaningful.
   void SetRelativeMouseMode(bool on);
   bool relativeMouseMode() const;
@@ -69,7 +74,8 @@ class Window : public EngineSystem {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // Pixels of the GL drawable (equal to the window size: no high-DPI scaling).
+  // Pixels of the GL drawable; on a high-DPI display larger than the window's
+  // size in points. Pointer and touch positions are delivered in these pixels.
   void DrawableSize(int& w, int& h) const;
   bool quitRequested() const { return quit_; }
 
@@ -84,6 +90,14 @@ class Window : public EngineSystem {
   // code (0 when we have no code for it). Mouse button: SDL's 1, 2, 3 ... to
   // our 0 left, 1 right, 2 middle, then 3, 4 ...
   static int KeyFromSdl(int32_t sdlKey);
+  // A key by its place on the keyboard (an SDL scancode), named as on a US
+  // layout: the key left of S is 'a' on QWERTY and AZERTY alike, so WASD
+  // movement sits under the same fingers everywhere.
+  static int KeyFromScancode(int scancode);
+  // What the player's keyboard layout prints on the key at one of our key
+  // codes' places ("Z" for 'w' on AZERTY), while a window is open; else
+  // KeyBindings::KeyName's US name.
+  static std::string KeyLabel(int key);
   static int MouseButtonFromSdl(int sdlButton);
 
  private:
@@ -95,6 +109,8 @@ class Window : public EngineSystem {
   std::shared_ptr<int> token_;
   EventCallback callback_;
   int width_ = 0, height_ = 0;
+  float pixelsPerPointX_ = 1.f, pixelsPerPointY_ = 1.f;
+  void UpdatePixelScale();
   bool quit_ = false;
   bool relativeAsked_ = false;  // the pointer capture last asked of SDL
 };

@@ -9,10 +9,6 @@
 
 #include "engine/log/Log.h"
 
-#ifndef OUTBREAK_SOURCE_DIR
-#define OUTBREAK_SOURCE_DIR "."
-#endif
-
 namespace fs = std::filesystem;
 
 namespace eng {
@@ -72,15 +68,63 @@ void Content::SetRoot(const std::string& folder) {
   gRoot = folder;
 }
 
+std::string Content::ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return fs::current_path(ec).string();
+  return exe.parent_path().string();
+}
+
+ContentSearch Content::Search(const std::string& executableDir, const char* environmentDir) {
+  ContentSearch s;
+  fs::path exe(executableDir);
+  s.tried.push_back((exe / "content").lexically_normal().string());
+  s.tried.push_back((exe / ".." / "share" / "outbreak" / "content").lexically_normal().string());
+  if (environmentDir && *environmentDir) {
+    std::error_code ec;
+    fs::path env = fs::absolute(fs::path(environmentDir), ec);
+    s.tried.push_back((ec ? fs::path(environmentDir) : env).lexically_normal().string());
+  }
+  for (const std::string& dir : s.tried) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(dir) / "scenes", ec)) {
+      s.root = dir;
+      break;
+    }
+  }
+  return s;
+}
+
+std::string ContentSearch::NotFoundMessage() const {
+  std::string list;
+  for (const std::string& d : tried) list += (list.empty() ? "" : ", ") + d;
+  bool envTried = tried.size() > 2;
+  return Str("no content folder found (looked in ", list, envTried ? "" : "; OUTBREAK_CONTENT_DIR is not set",
+             "); set OUTBREAK_CONTENT_DIR to the game's content folder");
+}
+
+ContentSearch Content::Locate() {
+  static std::mutex mutex;
+  static std::map<std::string, ContentSearch> cache;  // by the environment variable's value
+  const char* env = std::getenv("OUTBREAK_CONTENT_DIR");
+  std::string key = env ? std::string("=") + env : std::string();
+  std::lock_guard lock(mutex);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, Search(ExecutableDir(), env)).first;
+  return it->second;
+}
+
 std::string Content::Root() {
   std::string root;
   {
     std::lock_guard lock(gRootMutex);
     root = gRoot;
   }
-  if (root.empty())
-    if (const char* env = std::getenv("OUTBREAK_CONTENT_DIR"); env && *env) root = env;
-  if (root.empty()) root = std::string(OUTBREAK_SOURCE_DIR) + "/content";
+  if (root.empty()) {
+    ContentSearch s = Locate();
+    // Nothing found: the first place looked, so paths and messages still name a folder.
+    root = s.found() ? s.root : s.tried.front();
+  }
   std::error_code ec;
   fs::path abs = fs::absolute(fs::path(root), ec);
   return (ec ? fs::path(root) : abs).lexically_normal().string();

@@ -1,9 +1,12 @@
 #pragma once
 // Where the game's content lives and how resource paths map to files.
 //
-// The root is, in this order: the folder given to SetRoot, the environment
-// variable OUTBREAK_CONTENT_DIR, or <source folder>/content. Each kind of asset
-// has its own folder and extensions below the root:
+// The root is the folder given to SetRoot, else the first of these that holds
+// the game's content (has a scenes/ folder): content/ next to the executable,
+// the installed data folder <executable>/../share/outbreak/content, and the
+// folder named by OUTBREAK_CONTENT_DIR. Nothing is compiled in, so a build or
+// an installed copy runs wherever it is. Each kind of asset has its own folder
+// and extensions below the root:
 //
 //   Resolve("UIInterface/Common/Tips")            -> <root>/templates/UIInterface/Common/Tips.json
 //   Resolve("Start", AssetKind::Scene)            -> <root>/scenes/Start.json
@@ -32,9 +35,26 @@ struct ResourcePath {
   bool operator==(const ResourcePath&) const = default;
 };
 
+// Where the content search looked and what it found.
+struct ContentSearch {
+  std::vector<std::string> tried;  // in order; the environment variable's folder only when set
+  std::string root;                // the first folder that holds the content; empty when none does
+  bool found() const { return !root.empty(); }
+  // "no content folder found (looked in A, B, C; set OUTBREAK_CONTENT_DIR ...)"
+  std::string NotFoundMessage() const;
+};
+
 class Content {
  public:
-  // "" goes back to the environment variable / source folder default.
+  // The search of the default root, for the folder of an executable and a
+  // value of OUTBREAK_CONTENT_DIR (null: not set).
+  static ContentSearch Search(const std::string& executableDir, const char* environmentDir);
+  // The search for this process (cached per value of the environment variable).
+  static ContentSearch Locate();
+  // Folder of the running executable.
+  static std::string ExecutableDir();
+
+  // "" goes back to the search above.
   static void SetRoot(const std::string& folder);
   // The root folder in use (absolute, not necessarily existing).
   static std::string Root();

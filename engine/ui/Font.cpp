@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include <hb-ot.h>
 #include <hb.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "engine/resources/Content.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -141,13 +143,28 @@ std::shared_ptr<FaceData> OpenForLanguage(const std::string& path, FontLanguage 
 
 // ---- settings and discovery ---------------------------------------------
 
-std::vector<std::string> DefaultFolders() {
-  return {std::string(OUTBREAK_SOURCE_DIR) + "/content/fonts", "/usr/share/fonts", "/usr/local/share/fonts"};
+// Fonts shipped with the content come first; the desktop's come through fontconfig.
+std::vector<std::string> DefaultFolders() { return {Content::Root() + "/fonts"}; }
+
+const char* FontconfigLanguage(FontLanguage l) {
+  switch (l) {
+    case FontLanguage::Japanese:
+      return "ja";
+    case FontLanguage::ChineseSimplified:
+      return "zh-cn";
+    case FontLanguage::ChineseTraditional:
+      return "zh-tw";
+    case FontLanguage::Korean:
+      return "ko";
+  }
+  return "zh-cn";
 }
 
 struct Settings {
   std::vector<std::string> files;
   std::vector<std::string> folders = DefaultFolders();
+  bool systemFonts = true;
+  std::vector<Font::FaceRequest> requests;  // empty: DesktopFaces
   FontLanguage language = FontLanguage::ChineseSimplified;
   int generation = 0;
 };
@@ -304,6 +321,8 @@ void Font::SetSearchFolders(std::vector<std::string> folders) {
 void Font::ResetSettings() {
   GetSettings().files.clear();
   GetSettings().folders = DefaultFolders();
+  GetSettings().systemFonts = true;
+  GetSettings().requests.clear();
   GetSettings().language = FontLanguage::ChineseSimplified;
   ++GetSettings().generation;
 }
@@ -312,7 +331,66 @@ std::vector<std::string> Font::SearchFolders() { return GetSettings().folders; }
 
 std::vector<std::string> Font::KnownFontFiles() { return KnownNames(); }
 
+void Font::SetDesktopFaceRequests(std::vector<FaceRequest> requests) {
+  GetSettings().requests = std::move(requests);
+  ++GetSettings().generation;
+}
+
+void Font::SetUseSystemFonts(bool on) {
+  GetSettings().systemFonts = on;
+  ++GetSettings().generation;
+}
+
+std::vector<Font::FaceRequest> Font::DesktopFaces(FontLanguage language) {
+  // The CJK face first: it has Latin with accents too and keeps the look of
+  // mixed text even; DejaVu catches the symbols it lacks.
+  return {{std::string("Noto Sans CJK ") + LanguageSuffix(language), FontconfigLanguage(language)},
+          {"DejaVu Sans", "en"}};
+}
+
+Font::FaceMatch Font::MatchFace(const FaceRequest& request) {
+  FaceMatch m;
+  static bool ready = FcInit() == FcTrue;
+  if (!ready) return m;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+  if (FcLangSet* langs = FcLangSetCreate()) {
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(request.language.c_str()));
+    FcPatternAddLangSet(pat, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+  }
+  FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!found) return m;
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  int index = 0;
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) m.file = reinterpret_cast<char*>(file);
+  if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch && family)
+    m.family = reinterpret_cast<char*>(family);
+  if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) m.index = index;
+  // Any family name of the face may be the one asked for ("Noto Sans CJK SC" is also "Noto Sans CJK JP" ...).
+  for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    if (family && request.family == reinterpret_cast<char*>(family)) m.exact = true;
+  FcPatternDestroy(found);
+  return m;
+}
+
 namespace {
+// Each missing face is named once per run, not at every rebuild of the chain.
+bool FirstMiss(const std::string& family) {
+  static std::vector<std::string> named;
+  if (std::find(named.begin(), named.end(), family) != named.end()) return false;
+  named.push_back(family);
+  return true;
+}
+
 std::vector<std::shared_ptr<FaceData>> BuildDefaultChain() {
   const Settings& s = GetSettings();
   std::vector<std::shared_ptr<FaceData>> chain;
@@ -327,6 +405,7 @@ std::vector<std::shared_ptr<FaceData>> BuildDefaultChain() {
     if (!f) Log::Error(Str("Font file \"", file, "\" can't be opened"));
     add(f);
   }
+  // Fonts shipped in the content folder (or set as search folders).
   bool haveCjk = false;
   for (const std::string& name : KnownNames()) {
     bool isCjk = name.rfind("NotoSans", 0) == 0;
@@ -341,11 +420,35 @@ std::vector<std::shared_ptr<FaceData>> BuildDefaultChain() {
     haveCjk = haveCjk || isCjk;
     add(f);
   }
+  // The desktop's faces by family and language. A missing one is named once;
+  // fontconfig's nearest face for that language stands in, and characters no
+  // face has draw as boxes, so the gap shows.
+  if (s.systemFonts) {
+    for (const Font::FaceRequest& want : s.requests.empty() ? Font::DesktopFaces(s.language) : s.requests) {
+      bool cjk = want.language != "en";
+      if (cjk && haveCjk) continue;
+      Font::FaceMatch m = Font::MatchFace(want);
+      if (!m.exact && FirstMiss(want.family))
+        Log::Warning(Str("Font face \"", want.family, "\" (", want.language, ") is not installed; ",
+                         m.file.empty() ? std::string("nothing stands in")
+                                        : Str("using \"", m.family, "\" instead"),
+                         cjk ? " (install fonts-noto-cjk)" : " (install fonts-dejavu-core)"));
+      if (m.file.empty()) continue;
+      auto f = m.exact && cjk ? OpenForLanguage(m.file, s.language) : OpenFace(m.file, m.index);
+      if (!f) {
+        Log::Warning(Str("Font file \"", m.file, "\" can't be opened"));
+        continue;
+      }
+      haveCjk = haveCjk || cjk;
+      add(f);
+    }
+  }
   if (chain.empty()) {
     std::string names, folders;
     for (auto& n : KnownNames()) names += (names.empty() ? "" : ", ") + n;
     for (auto& d : Font::SearchFolders()) folders += (folders.empty() ? "" : ", ") + d;
     Log::Error(Str("No UI font found (looked for ", names, " in ", folders,
+                   s.systemFonts ? " and through fontconfig" : "",
                    "); install fonts-noto-cjk and fonts-dejavu-core. Texts draw placeholder boxes"));
   } else {
     std::string list;

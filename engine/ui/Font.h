@@ -4,10 +4,12 @@
 // into shared atlas textures. A character no face has draws a placeholder box.
 //
 // The default chain is found at run time: the files set with SetFontFiles
-// first, then Noto Sans CJK (Latin with accents, Chinese simplified and
-// traditional, Japanese, Korean) and DejaVu Sans, looked for in content/fonts
-// and the system font folders. When nothing is found an error says so once
-// and every character draws as a box.
+// first, then fonts shipped in <content>/fonts, then the desktop's faces
+// through fontconfig by family and language: Noto Sans CJK (Latin with
+// accents, Chinese simplified and traditional, Japanese, Korean) and DejaVu
+// Sans. A face that is not installed is named once in the log and
+// fontconfig's nearest face stands in; when nothing is found an error says so
+// once and every character draws as a box.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,11 +78,30 @@ class Font {
   // Settings: files tried before the built-in list, and the language whose
   // glyph forms a CJK collection should use.
   static void SetFontFiles(std::vector<std::string> files);
-  // Folders searched for the built-in list (default: content/fonts,
-  // /usr/share/fonts, /usr/local/share/fonts).
+  // Folders searched for the built-in file names (default: <content>/fonts).
   static void SetSearchFolders(std::vector<std::string> folders);
   static void SetLanguage(FontLanguage language);
+  // Off: no desktop fonts through fontconfig (tests of the fallback).
+  static void SetUseSystemFonts(bool on);
   static void ResetSettings();
+
+  // A desktop face asked of fontconfig, and what it gave.
+  struct FaceRequest {
+    std::string family;    // "Noto Sans CJK SC"
+    std::string language;  // "zh-cn", "en"
+  };
+  struct FaceMatch {
+    std::string file;
+    int index = 0;
+    std::string family;  // of the face found
+    bool exact = false;  // the family asked for is installed
+  };
+  // The faces the default chain asks for, in order, for a language.
+  static std::vector<FaceRequest> DesktopFaces(FontLanguage language);
+  // Other faces to ask for instead ({} goes back to DesktopFaces); for tests
+  // of a desktop that lacks one.
+  static void SetDesktopFaceRequests(std::vector<FaceRequest> requests);
+  static FaceMatch MatchFace(const FaceRequest& request);
   // Folders searched and file names looked for.
   static std::vector<std::string> SearchFolders();
   static std::vector<std::string> KnownFontFiles();

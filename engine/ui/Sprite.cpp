@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "engine/log/Log.h"
+#include "engine/resources/Content.h"
 
 namespace eng {
 
@@ -100,7 +101,7 @@ std::string ResolvePath(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(path, ec) || fs::path(path).is_absolute()) return path;
-  fs::path content = fs::path(OUTBREAK_SOURCE_DIR) / "content" / path;
+  fs::path content = fs::path(Content::Root()) / path;
   if (fs::exists(content, ec)) return content.string();
   return path;
 }

@@ -92,11 +92,15 @@ void ChangeControlMotion::Update() {
   }
 
   // A captured desktop pointer plays without the touch controls; a touch
-  // frees the pointer and brings them back.
+  // frees the pointer and brings them back. While the mouse, keyboard or a
+  // gamepad is what the player uses they are not drawn at all; they still
+  // take touches, so the first touch both works and shows them again.
   if (eng::CanvasGroup* g = controlsGroup.get()) {
     bool locked = eng::Input::cursorLocked();
+    eng::InputDevice device = eng::Input::lastDevice();
+    bool hidden = device == eng::InputDevice::MouseKeyboard || device == eng::InputDevice::Gamepad;
     g->blocksRaycasts = !locked;
-    g->alpha = locked ? capturedAlpha : 1.f;
+    g->alpha = hidden ? 0.f : locked ? capturedAlpha : 1.f;
   }
 
   InputControl* in = InputComponent.get();

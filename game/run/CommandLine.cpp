@@ -70,6 +70,9 @@ std::string UsageText() {
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
          "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
+         "  -v, --verbose       print every log line, the audio library's too\n"
+         "  -q, --quiet         print errors only (the log file keeps everything)\n"
+         "  --version           print the version and exit\n"
          "  --help              this text\n";
 }
 
@@ -98,6 +101,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--verbose" || a == "-v") o.verbosity = 1;
+    else if (a == "--quiet" || a == "-q") o.verbosity = -1;
     else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
         r.error = a + " needs a value";

@@ -24,6 +24,9 @@ struct LaunchOptions {
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;
   bool help = false;
+  bool version = false;
+  // Console detail: -1 errors only (-q), 0 normal, 1 everything (-v).
+  int verbosity = 0;
 };
 
 struct ParseResult {

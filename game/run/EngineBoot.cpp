@@ -8,12 +8,15 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FocusPause.h"
+#include "engine/platform/FullscreenToggle.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiOverlay.h"
 #include "engine/ui/UiSystem.h"
@@ -35,6 +38,7 @@
 #include "game/progression/ProgressionComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/ui/UiFramework.h"
+#include "game/ui/bindings/KeyBindingsPlane.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
@@ -73,6 +77,7 @@ void RegisterAllComponents() {
   RegisterLevelSelectComponents(r);
   RegisterNoticeComponents(r);
   RegisterProgressionComponents(r);
+  RegisterBindingsComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
@@ -96,6 +101,10 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
     eng::InputSystem* input = out.input;
     window->SetEventCallback([input](const eng::InputEvent& e) { input->Feed(e); });
   }
+  // The desktop's conventions: a window in the background pauses the game; F11 / Alt+Enter.
+  world.AddOwnedSystem(std::make_unique<eng::FocusPause>());
+  world.AddOwnedSystem(std::make_unique<eng::MenuFocus>());
+  if (window) world.AddOwnedSystem(std::make_unique<eng::FullscreenToggle>(window));
   out.physics = world.AddOwnedSystem(std::make_unique<eng::PhysicsWorld>());
   out.nav = world.AddOwnedSystem(std::make_unique<eng::NavigationSystem>());
   out.nav->cacheDirectory = cacheDir;

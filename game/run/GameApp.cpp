@@ -14,6 +14,12 @@
 #include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogFile.h"
+#include "engine/input/KeyBindings.h"
+#include "engine/platform/CrashHandler.h"
+#include "engine/platform/FullscreenToggle.h"
+#include "engine/time/FrameCap.h"
+#include "engine/resources/Content.h"
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/data/ArchiveData.h"
@@ -85,6 +91,10 @@ bool GameApp::OpenStore() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) eng::Log::Error("Can't create the data folder '" + dir + "': " + ec.message());
+  // The log of this run (the last few kept) and the crash trail go beside the save.
+  std::string logFile = eng::StartLogFile(dir);
+  eng::CrashHandler::Install(logFile);
+  eng::Log::Debug(eng::Str("Content from ", eng::Content::Root(), "; log file ", logFile.empty() ? "none" : logFile));
   storePath_ = (std::filesystem::path(dir) / "archive.db").string();
   auto store = eng::KeyValueStore::Open(storePath_);
   bool persistent = !store->inMemory();
@@ -105,12 +115,21 @@ std::string GameApp::StateSummary() {
 
 int GameApp::Run() {
   eng::Log::ResetCounts();
+  if (options_.verbosity != 0)
+    eng::Log::LockPrintLevel(options_.verbosity > 0 ? eng::LogLevel::Debug : eng::LogLevel::Error);
+  // No content, no game: say every place looked before anything else fails on it.
+  eng::ContentSearch content = eng::Content::Locate();
+  if (!content.found()) {
+    std::fprintf(stderr, "outbreak: %s\n", content.NotFoundMessage().c_str());
+    return 1;
+  }
   if (options_.seed) eng::Random::InitState(*options_.seed);
   // --lang wins over the environment's locale.
   SetCommandLineLanguage(options_.lang);
   // Matches started without the first scene still speak the player's language.
   Localization::SetLanguage(ChooseLanguage(SystemLanguageName()).tableLanguage);
   bool persistent = OpenStore();
+  eng::KeyBindings::Load();
   report_.archiveBefore = Snapshot();
 
   std::unique_ptr<eng::Window> window;
@@ -118,7 +137,7 @@ int GameApp::Run() {
     eng::WindowOptions wo;
     wo.width = options_.width;
     wo.height = options_.height;
-    wo.fullscreen = options_.fullscreen;
+    wo.fullscreen = options_.fullscreen || eng::FullscreenToggle::StoredFullscreen();
     std::string error;
     window = eng::Window::Create(wo, &error);
     if (!window) {
@@ -186,6 +205,9 @@ int GameApp::RunWorld(eng::Window* window) {
   }
   const float fixedDt = options_.fixedDt > 0 ? options_.fixedDt : (headless ? 1.f / 60.f : 0.f);
   auto last = std::chrono::steady_clock::now();
+  // Real-time frames on a display that does not pace them are held to the cap.
+  eng::FrameCap cap(window && fixedDt <= 0 && !window->vsyncActive() ? eng::FrameCap::StoredRate() : 0);
+  if (cap.rate() > 0) eng::Log::Info(eng::Str("No vsync: frames capped at ", cap.rate(), " a second"));
   eng::Ref<AutoPlayer> autoPlayer;
   // --press: each control once it is shown, a second after the last press.
   ControlPresser presser;
@@ -193,6 +215,7 @@ int GameApp::RunWorld(eng::Window* window) {
   double lastPress = 0;
   for (long i = 0; frames < 0 || i < frames; ++i) {
     float dt = fixedDt;
+    cap.WaitForNextFrame();
     if (dt <= 0) {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<float>(now - last).count();

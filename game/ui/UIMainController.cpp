@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/MenuFocus.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -178,7 +179,7 @@ UIType UIMainController::GetCurrentHTTPUIType() const {
 
 void UIMainController::Update() {
   if (_isFirstClick && eng::Time::time() >= _endTime) _isFirstClick = false;
-  if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+  if (!eng::MenuFocus::BackPressed()) return;
   if (_isFirstClick) {
     eng::Log::Info("UIMainController: back pressed twice, quitting");
     world()->RequestQuit();

@@ -22,6 +22,7 @@ std::string UITypeName(UIType type) {
     case UIType::MoreMoneyPlane: return "MoreMoneyPlane";
     case UIType::FreeRewardPlane: return "FreeRewardPlane";
     case UIType::DailyTaskPlane: return "DailyTaskPlane";
+    case UIType::KeyBindingsPlane: return "KeyBindingsPlane";
   }
   return "UIType" + std::to_string(static_cast<int32_t>(type));
 }
@@ -46,6 +47,7 @@ const std::map<UIType, std::string>& UIResourceDefines::windowPrefabPathDic() {
       {UIType::MoreMoneyPlane, "MoreMoneyPlane"},
       {UIType::FreeRewardPlane, "FreeRewardPlane"},
       {UIType::DailyTaskPlane, "DailyTaskPlane"},
+      {UIType::KeyBindingsPlane, "KeyBindingsPlane"},
   };
   return dic;
 }

@@ -25,6 +25,7 @@ enum class UIType : int32_t {
   MoreMoneyPlane = 18,
   FreeRewardPlane = 19,
   DailyTaskPlane = 20,
+  KeyBindingsPlane = 21,
 };
 
 // The value's own name ("SignPlane"); window instances are named after it.

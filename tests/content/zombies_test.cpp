@@ -116,8 +116,13 @@ TEST_P(ZombieTemplate, LethalDamageRunsTheDeathPathAndUnregisters) {
   ExpectQuietLog("dying");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ordinary, ZombieTemplate, ::testing::ValuesIn(kOrdinary));
-INSTANTIATE_TEST_SUITE_P(Bosses, ZombieTemplate, ::testing::ValuesIn(kBosses));
+// "Zombies/Zombie1" -> "Zombie1"
+std::string TemplateName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string p = info.param;
+  return p.substr(p.rfind('/') + 1);
+}
+INSTANTIATE_TEST_SUITE_P(Ordinary, ZombieTemplate, ::testing::ValuesIn(kOrdinary), TemplateName);
+INSTANTIATE_TEST_SUITE_P(Bosses, ZombieTemplate, ::testing::ValuesIn(kBosses), TemplateName);
 
 float HitPointsOf(const char* path) {
   World world;

@@ -4,8 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/touch/TouchControls.h"
 #include "game/fps/weapons/FpsWeapon.h"
@@ -107,6 +109,9 @@ void InputControl::Update() {
       lockedByUs_ = false;
     }
   } else {
+    // Arrows and Enter move and act in a match, not the menus' focus.
+    if (eng::World* w = world())
+      if (auto* focus = w->GetSystem<eng::MenuFocus>()) focus->BlockForThisFrame(eng::Time::frameCount());
     // Controls made after the player started (the canvas is its own template).
     if ((!moveJoystic || !rotatePad) && eng::Time::frameCount() % 60 == 0) FindControls();
     UpdatePointerCapture();
@@ -154,7 +159,7 @@ void InputControl::ReadControls() {
   if (glm::length(moveInput) > 1.f) moveInput = glm::normalize(moveInput);
 
   ChcekIsCanStartRun(moveInput.y);
-  if (Input::GetKey(eng::Key::LeftShift) || Input::GetKey(eng::Key::RightShift) || Pad(ControllerButton::LeftStick))
+  if (Input::GetButton("Sprint") || Pad(ControllerButton::LeftStick))
     sprintHold = true;
 
   // Look: the pad's finger movement, the captured mouse, and the right stick
@@ -184,23 +189,38 @@ void InputControl::ReadControls() {
   bool zoomWas = trigger(ControllerAxis::TriggerLeft, zoomTrigger_);
   bool locked = Input::cursorLocked();
   auto mouseAllowed = [&](int b) { return locked || !mouseOnUi_[b]; };
+  // Fire and aim are the left and right mouse buttons unless the player put
+  // them on other keys; a press of a left or right button on a control is
+  // that control's, not the gun's.
+  auto viewButton = [](int key) {
+    int b = key - eng::Key::MouseLeft;
+    return b == 0 || b == 1 ? b : -1;
+  };
+  auto held = [&](int key) { int b = viewButton(key); return b >= 0 ? MouseFree(b) : Input::GetKey(key); };
+  auto down = [&](int key) {
+    int b = viewButton(key);
+    return b >= 0 ? Input::GetMouseButtonDown(b) && mouseAllowed(b) : Input::GetKeyDown(key);
+  };
+  auto up = [&](int key) {
+    int b = viewButton(key);
+    return b >= 0 ? Input::GetMouseButtonUp(b) && mouseAllowed(b) : Input::GetKeyUp(key);
+  };
+  const int fireKey = eng::KeyBindings::KeyOf("Fire"), aimKey = eng::KeyBindings::KeyOf("Aim");
 
-  fireHold = TouchControls::GetButton("Fire") || TouchControls::GetButton("FireLeft") || autoShoot || MouseFree(0) ||
+  fireHold = TouchControls::GetButton("Fire") || TouchControls::GetButton("FireLeft") || autoShoot || held(fireKey) ||
              fireTrigger_;
-  firePress = TouchControls::GetButtonDown("Fire") || (Input::GetMouseButtonDown(0) && mouseAllowed(0)) ||
-              (fireTrigger_ && !fireWas);
-  fireUp = TouchControls::GetButtonUp("Fire") || (Input::GetMouseButtonUp(0) && mouseAllowed(0)) ||
-           (!fireTrigger_ && fireWas);
-  zoomHold = TouchControls::GetButton("Zoom") || MouseFree(1) || zoomTrigger_;
-  zoomPress = TouchControls::GetButtonDown("Zoom") || (Input::GetMouseButtonDown(1) && mouseAllowed(1)) ||
-              (zoomTrigger_ && !zoomWas);
-  crouchHold = TouchControls::GetButton("Crouch") || Input::GetKey('c') || Pad(ControllerButton::B);
-  reloadPress = TouchControls::GetButtonDown("Reload") || Input::GetKeyDown('r') || PadDown(ControllerButton::X);
+  firePress = TouchControls::GetButtonDown("Fire") || down(fireKey) || (fireTrigger_ && !fireWas);
+  fireUp = TouchControls::GetButtonUp("Fire") || up(fireKey) || (!fireTrigger_ && fireWas);
+  zoomHold = TouchControls::GetButton("Zoom") || held(aimKey) || zoomTrigger_;
+  zoomPress = TouchControls::GetButtonDown("Zoom") || down(aimKey) || (zoomTrigger_ && !zoomWas);
+  crouchHold = TouchControls::GetButton("Crouch") || Input::GetButton("Crouch") || Pad(ControllerButton::B);
+  reloadPress = TouchControls::GetButtonDown("Reload") || Input::GetButtonDown("Reload") || PadDown(ControllerButton::X);
   jumpHold = TouchControls::GetButton("Jump") || Input::GetButton("Jump") || Pad(ControllerButton::A);
   jumpPress = TouchControls::GetButtonDown("Jump") || Input::GetButtonDown("Jump") || PadDown(ControllerButton::A);
 
-  grenadePress = Input::GetKeyDown('g') || PadDown(ControllerButton::Y);
-  medicalKitPress = Input::GetKeyDown('h') || PadDown(ControllerButton::DpadUp);
+  // Keys by action, so a rebinding (KeyBindings) reaches them.
+  grenadePress = Input::GetButtonDown("Grenade") || PadDown(ControllerButton::Y);
+  medicalKitPress = Input::GetButtonDown("MedicalKit") || PadDown(ControllerButton::DpadUp);
 
   // A grenade key readies the grenade through the control canvas (grenadeHold);
   // once it is up, letting go of the key is the fire button going up.
@@ -215,7 +235,7 @@ void InputControl::ReadControls() {
       keyThrowArmed_ = true;
     else if (keyThrowArmed_ || keyThrowFrames_ > kKeyThrowWait)
       keyThrow_ = false;  // thrown, or there was nothing to ready
-    bool keyHeld = Input::GetKey('g') || Pad(ControllerButton::Y);
+    bool keyHeld = Input::GetButton("Grenade") || Pad(ControllerButton::Y);
     if (keyThrow_ && keyThrowArmed_ && !keyHeld) fireUp = true;
   }
 }

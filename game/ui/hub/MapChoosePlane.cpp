@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/ui/MenuFocus.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/random/Random.h"
@@ -115,7 +116,7 @@ void MapChoosePlane::Start() {
 }
 
 void MapChoosePlane::Update() {
-  if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+  if (!eng::MenuFocus::BackPressed()) return;
   UIMainController* mc = UIMainController::instance;
   if (!mc || mc->GetCurrentUIType() == UIType::Loading) return;
   OnClickSettingBtn();
@@ -265,7 +266,10 @@ void MapChoosePlane::OnClickMapBtn() { ShowMapChoosePlane(); }
 void MapChoosePlane::ShowMapChoosePlane() { Push(UIType::MapChoosePlane); }
 void MapChoosePlane::OnClickShopBtn() { Push(UIType::ShopPlane); }
 void MapChoosePlane::OnClickSignBtn() { Push(UIType::SignPlane); }
-void MapChoosePlane::OnClickSettingBtn() { Push(UIType::Setting); }
+void MapChoosePlane::OnClickSettingBtn() {
+  // Until the settings window exists, the desktop's settings are the key bindings.
+  Push(UIWindowManager::GetInstance()->CanCreate(UIType::Setting) ? UIType::Setting : UIType::KeyBindingsPlane);
+}
 void MapChoosePlane::OnClickLuckDrawBtn() { Push(UIType::LuckDrawPlane); }
 void MapChoosePlane::OnClickSkinBtn() { Push(UIType::CharacterPlane); }
 void MapChoosePlane::OnClickQuitGameBtn() { Push(UIType::GameQuitPlane); }

@@ -71,6 +71,21 @@ TEST(WindowEvents, SdlKeysAndButtonsMapToOurCodes) {
   EXPECT_EQ(Window::MouseButtonFromSdl(4), 3);
 }
 
+// Keys by place: SDL scancodes (USB usage ids) name the US key at that place,
+// whatever the layout prints on it.
+TEST(WindowEvents, ScancodesNameTheKeyAtThatPlace) {
+  const struct {
+    int scancode;
+    int ours;
+  } keys[] = {
+      {4, 'a'},  {26, 'w'}, {22, 's'}, {7, 'd'},  {29, 'z'},  {20, 'q'}, {30, '1'},  {39, '0'},
+      {40, Key::Return}, {41, Key::Escape}, {44, Key::Space}, {43, Key::Tab}, {51, ';'}, {54, ','},
+      {82, Key::Up}, {80, Key::Left}, {68, Key::F11}, {225, Key::LeftShift}, {226, Key::LeftAlt},
+      {230, Key::RightAlt}, {98, '0'} /* keypad */, {57, 0} /* caps lock */,
+  };
+  for (const auto& k : keys) EXPECT_EQ(Window::KeyFromScancode(k.scancode), k.ours) << k.scancode;
+}
+
 TEST(Window, NoDisplayGivesAOneLineReason) {
   std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";

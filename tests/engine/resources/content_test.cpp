@@ -127,16 +127,61 @@ TEST_F(TempContent, ListingIsNaturallySortedAndFiltered) {
   EXPECT_TRUE(Content::List("Missing", AssetKind::Sprite).empty());
 }
 
-TEST(ContentRoot, SetRootThenEnvironmentThenSourceFolder) {
-  Content::SetRoot("");
-  ::unsetenv("OUTBREAK_CONTENT_DIR");
-  EXPECT_EQ(Content::Root(), fs::path(std::string(OUTBREAK_SOURCE_DIR) + "/content").lexically_normal().string());
-  ::setenv("OUTBREAK_CONTENT_DIR", "/tmp/outbreak-env-content", 1);
-  EXPECT_EQ(Content::Root(), "/tmp/outbreak-env-content");
+TEST(ContentRoot, SetRootWinsOverTheSearch) {
   Content::SetRoot("/tmp/outbreak-set-content");
   EXPECT_EQ(Content::Root(), "/tmp/outbreak-set-content");
   Content::SetRoot("");
-  ::unsetenv("OUTBREAK_CONTENT_DIR");
+  // The test programs sit in the build folder, where content/ links to the source tree's.
+  EXPECT_EQ(fs::path(Content::Root()), fs::path(Content::ExecutableDir()) / "content");
+  EXPECT_TRUE(fs::exists(fs::path(Content::Root()) / "scenes" / "Launch.json"));
+}
+
+// Next to the executable, then the installed data folder, then the
+// environment variable: the first that holds content wins, and a miss names
+// every folder tried.
+TEST(ContentRoot, SearchOrderAndTheMessageWhenNothingHoldsIt) {
+  fs::path base = fs::temp_directory_path() / ("content_search_" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  const fs::path bin = base / "prefix" / "bin";
+  const fs::path nextTo = bin / "content";
+  const fs::path installed = base / "prefix" / "share" / "outbreak" / "content";
+  const fs::path env = base / "elsewhere";
+  fs::create_directories(bin);
+  auto hold = [](const fs::path& p) { fs::create_directories(p / "scenes"); };
+  auto release = [](const fs::path& p) { fs::remove_all(p); };
+
+  struct Case {
+    std::vector<fs::path> holding;
+    bool setEnv;
+    fs::path expected;  // empty: none found
+  } cases[] = {
+      {{nextTo, installed, env}, true, nextTo},
+      {{installed, env}, true, installed},
+      {{env}, true, env},
+      {{installed}, false, installed},
+      {{}, true, {}},
+      {{}, false, {}},
+  };
+  for (const Case& c : cases) {
+    for (const fs::path& p : {nextTo, installed, env}) release(p);
+    fs::create_directories(env);  // an empty folder does not count
+    for (const fs::path& p : c.holding) hold(p);
+    std::string envValue = env.string();
+    ContentSearch s = Content::Search(bin.string(), c.setEnv ? envValue.c_str() : nullptr);
+    EXPECT_EQ(s.root, c.expected.string()) << c.holding.size() << " " << c.setEnv;
+    ASSERT_EQ(s.tried.size(), c.setEnv ? 3u : 2u);
+    EXPECT_EQ(s.tried[0], nextTo.string());
+    EXPECT_EQ(s.tried[1], installed.string());
+    if (!s.found()) {
+      std::string m = s.NotFoundMessage();
+      for (const std::string& t : s.tried) EXPECT_NE(m.find(t), std::string::npos) << m;
+      EXPECT_NE(m.find("OUTBREAK_CONTENT_DIR"), std::string::npos) << m;
+      if (!c.setEnv) {
+        EXPECT_NE(m.find("OUTBREAK_CONTENT_DIR is not set"), std::string::npos) << m;
+      }
+    }
+  }
+  fs::remove_all(base);
 }
 
 TEST(NaturalOrder, DigitRunsCompareByValue) {

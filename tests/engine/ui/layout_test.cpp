@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScalerLayout,
                          ::testing::Values(ScalerCase{1280, 720, 0.f, 1.f}, ScalerCase{1024, 768, 0.f, 0.8f},
                                            ScalerCase{1024, 768, 1.f, 768.f / 720.f},
                                            // Half way blends in log space: the geometric mean.
-                                           ScalerCase{1024, 768, 0.5f, std::sqrt(0.8f * 768.f / 720.f)}));
+                                           ScalerCase{1024, 768, 0.5f, std::sqrt(0.8f * 768.f / 720.f)}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  "Match" + std::to_string(static_cast<int>(info.param.match * 100));
+                         });
 
 using RectTransformTest = uitest::UiFixture;
 
@@ -196,6 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Three rows filled column by column.
         GridCase{Grid::Constraint::FixedRowCount, 3, Grid::Corner::UpperLeft, Grid::StartAxis::Vertical, 1, 0},
         // From the upper right, columns count leftwards.
-        GridCase{Grid::Constraint::FixedColumnCount, 3, Grid::Corner::UpperRight, Grid::StartAxis::Horizontal, 2, 1}));
+        GridCase{Grid::Constraint::FixedColumnCount, 3, Grid::Corner::UpperRight, Grid::StartAxis::Horizontal, 2, 1}),
+    [](const auto& info) {
+      const GridCase& c = info.param;
+      std::string name = c.constraint == Grid::Constraint::FixedColumnCount ? "Columns"
+                         : c.constraint == Grid::Constraint::FixedRowCount  ? "Rows"
+                                                                             : "Flexible";
+      if (c.count > 0) name += std::to_string(c.count);
+      name += c.corner == Grid::Corner::UpperRight ? "FromUpperRight" : "FromUpperLeft";
+      return name + (c.axis == Grid::StartAxis::Vertical ? "ByColumn" : "ByRow");
+    });
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST_F(FontTest, CharactersNoFontHasBecomePlaceholderBoxes) {
 TEST_F(FontTest, NoFontFoundLogsOnceAndDrawsBoxes) {
   LogCapture log;
   Font::SetSearchFolders({"/nonexistent-font-folder"});
+  Font::SetUseSystemFonts(false);
   std::shared_ptr<Font> none = Font::Default();
   EXPECT_EQ(none->faceCount(), 0);
   EXPECT_EQ(Font::Default(), none);  // not searched again

@@ -186,7 +186,8 @@ TEST_P(Patrol, StartsFromTheFirstWaypoint) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Patrol,
                          ::testing::Values(PatrolCase{0, -1}, PatrolCase{1, 0}, PatrolCase{2, 1}, PatrolCase{3, 2},
-                                           PatrolCase{7, 0}));
+                                           PatrolCase{7, 0}),
+                         [](const auto& info) { return "FromWaypoint" + std::to_string(info.param.firstWaypoint); });
 
 TEST(PartnerAI, FollowsThePlayerThenGoesForAZombie) {
   AiWorld w;

@@ -1,4 +1,5 @@
 // Keyboard, mouse and gamepad on the same fields as the touch controls.
+#include "engine/input/KeyBindings.h"
 #include "engine/ui/Canvas.h"
 #include "tests/game/input_mapping/ControlsFixture.h"
 #include "game/core/EventStringEnum.h"
@@ -121,11 +122,11 @@ TEST_F(ControlsTest, MouseCapturesForLookingAndEscapeFreesIt) {
   Frame();
   EXPECT_NEAR(in->lookX, 30 * 0.1f, 1e-4f);
   EXPECT_NEAR(in->lookY, -20 * 0.1f, 1e-4f);
-  // The touch controls step aside while the pointer is captured.
+  // The touch controls step aside while the pointer is captured, and are not
+  // drawn at all while the mouse is what the player uses.
   auto* group = controls->transform()->Find("ControlsCanvas/Controls")->gameObject()->GetComponent<CanvasGroup>();
   EXPECT_FALSE(group->blocksRaycasts);
-  EXPECT_EQ(group->alpha, motion->capturedAlpha);
-  EXPECT_LT(group->alpha, 0.5f);
+  EXPECT_EQ(group->alpha, 0.f);
 
   MouseDown(view, 1);
   Frame();
@@ -141,7 +142,13 @@ TEST_F(ControlsTest, MouseCapturesForLookingAndEscapeFreesIt) {
   EXPECT_EQ(backs, 1);
   Frame();
   EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_EQ(group->alpha, 0.f) << "still a keyboard player";
+  // The first touch brings them back.
+  TouchDown(7, view);
+  Frame();
   EXPECT_EQ(group->alpha, 1.f);
+  TouchUp(7, view);
+  Frame();
 }
 
 TEST_F(ControlsTest, AFreePointerClickOnAControlIsThatControl) {
@@ -263,6 +270,46 @@ TEST_F(ControlsTest, GamepadButtons) {
   PadGone();
   Frame();
   EXPECT_FALSE(in->crouchHold);
+}
+
+// Fire and aim put on keys: the keys shoot and aim, the mouse buttons no
+// longer do (the left button still captures the pointer for looking).
+TEST_F(ControlsTest, FireAndAimReboundToKeysFollowTheKeys) {
+  ASSERT_TRUE(eng::KeyBindings::Rebind("Fire", 'f').ok());
+  ASSERT_TRUE(eng::KeyBindings::Rebind("Aim", 'q').ok());
+  const Vec2 view(100, 680);
+  MouseDown(view);
+  Frame();
+  EXPECT_TRUE(Input::cursorLocked());
+  EXPECT_FALSE(in->firePress);
+  EXPECT_FALSE(in->fireHold);
+  MouseUp(view);
+  Frame();
+  KeyEvent('f', true);
+  Frame();
+  EXPECT_TRUE(in->firePress);
+  EXPECT_TRUE(in->fireHold);
+  KeyEvent('f', false);
+  Frame();
+  EXPECT_TRUE(in->fireUp);
+  EXPECT_FALSE(in->fireHold);
+  KeyEvent('q', true);
+  Frame();
+  EXPECT_TRUE(in->zoomPress);
+  EXPECT_TRUE(in->zoomHold);
+  KeyEvent('q', false);
+  Frame();
+  MouseDown(view, 1);
+  Frame();
+  EXPECT_FALSE(in->zoomHold);
+  MouseUp(view, 1);
+  Frame();
+  eng::KeyBindings::ResetToDefaults();
+  MouseDown(view);
+  Frame();
+  EXPECT_TRUE(in->fireHold) << "back on the left button";
+  MouseUp(view);
+  Frame();
 }
 
 }  // namespace

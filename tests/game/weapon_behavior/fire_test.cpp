@@ -153,7 +153,11 @@ TEST_P(SemiAutoTest, OncePerPressUnlessAutomaticFireIsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SemiAutoTest,
                          ::testing::Values(SemiCase{false, 1, 2.f, 1, 1}, SemiCase{false, 3, 1.f, 3, 3},
-                                           SemiCase{true, 1, 2.f, 9, 11}));
+                                           SemiCase{true, 1, 2.f, 9, 11}),
+                         [](const auto& info) {
+                           return std::string(info.param.autoShoot ? "AutoShoot" : "Manual") +
+                                  std::to_string(info.param.presses) + "Presses";
+                         });
 
 TEST_F(FireTest, BurstFiresExactlyBurstShotsPerPress) {
   WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {

@@ -64,7 +64,11 @@ TEST_P(WholeClipTest, FillsTheClipFromTheReserve) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeClipTest,
                          ::testing::Values(ClipCase{10, 12, 22, 0},   // 20 missing, 12 in reserve
-                                           ClipCase{10, 100, 30, 80}, ClipCase{0, 30, 30, 0}));
+                                           ClipCase{10, 100, 30, 80}, ClipCase{0, 30, 30, 0}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.left) + "LeftWith" + std::to_string(info.param.reserve) +
+                                  "InReserve";
+                         });
 
 TEST_F(ReloadTest, ManualReloadRefusedWhenFullOrWithoutReserveOrHoldingFire) {
   WeaponBehavior* full = Clip(30, 30, 50);
