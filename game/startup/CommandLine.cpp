@@ -55,6 +55,8 @@ std::string UsageText() {
   return "usage: outbreak [options]\n"
          "  --headless          run without a window, audio device or real clock\n"
          "  --data-dir DIR      folder of the saved game (default $XDG_DATA_HOME/outbreak)\n"
+         "  --cloud-dir DIR     folder of the local games service's account and cloud save\n"
+         "                      (default: the data folder's name with -cloud, beside it)\n"
          "  --seed N            seed of the random numbers\n"
          "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless)\n"
          "  --frames N          stop after at most N frames\n"
@@ -77,6 +79,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   // Flags that take a value.
   const std::map<std::string, Handler> valued = {
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--cloud-dir", [&](const std::string& v) { o.cloudDir = v; return !v.empty(); }},
       {"--seed", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return false; o.seed = static_cast<unsigned>(n); return true; }},
       {"--fixed-dt", [&](const std::string& v) { return ParseFloat(v, o.fixedDt) && o.fixedDt > 0 && o.fixedDt <= 1; }},
       {"--frames", [&](const std::string& v) { return ParseLong(v, o.frames) && o.frames >= 0; }},

@@ -9,6 +9,7 @@ namespace outbreak {
 struct LaunchOptions {
   bool headless = false;
   std::string dataDir;       // empty: the default data folder
+  std::string cloudDir;      // empty: beside the data folder
   std::optional<unsigned> seed;
   float fixedDt = 0.f;       // 0: real frame times (windowed) / 1/60 s (headless)
   long frames = -1;          // upper bound on frames; -1: no bound

@@ -32,6 +32,7 @@
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
+#include "game/services/games/GamesSetup.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
@@ -82,6 +83,7 @@ void RegisterAllComponents() {
   RegisterEffectsComponents(r);
   RegisterFinishComponents(r);
   RegisterAdsComponents(r);
+  RegisterGamesComponents(r);
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);

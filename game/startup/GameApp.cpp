@@ -20,6 +20,8 @@
 #include "game/data/GameConfig.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "game/services/games/GamesSetup.h"
+#include "game/services/games/PlayGamesServicesManager.h"
 #include "game/startup/AutoPlayer.h"
 #include "game/startup/FrontEndPilot.h"
 #include "game/startup/NamedControls.h"
@@ -108,7 +110,7 @@ int GameApp::Run() {
   // Matches started without the first scene still speak the player's language.
   Localization::SetLanguage(ChooseLanguage(SystemLanguageName()).tableLanguage);
   bool persistent = OpenStore();
-  report_.archiveBefore = Snapshot();
+  report_.archiveAtLaunch = report_.archiveBefore = Snapshot();
 
   std::unique_ptr<eng::Window> window;
   if (!options_.headless) {
@@ -151,6 +153,11 @@ int GameApp::RunWorld(eng::Window* window) {
     std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
     return 1;
   }
+  // The games service (sign-in, boards, cloud save) outlives every scene.
+  const std::string dataDir = std::filesystem::path(storePath_).parent_path().string();
+  const std::string cloudDir = options_.cloudDir.empty() ? DefaultCloudDir(dataDir) : options_.cloudDir;
+  eng::Ref<PlayGamesServicesManager> games(InstallGamesService(world, cloudDir));
+  bool beforeSettled = false;
 
   std::string scene = options_.scene;
   int level = options_.level;
@@ -198,6 +205,17 @@ int GameApp::RunWorld(eng::Window* window) {
     }
     world.Step(dt);
     presser.Step();
+    // "Before" is the progress the run starts playing with: once the start-up
+    // sign-in has read the cloud save (which may bring another device's), or
+    // as the store was opened when a match comes first.
+    if (!beforeSettled) {
+      if (GameControllerNormalMode::instance.get()) {
+        beforeSettled = true;
+      } else if (games && games->cloudReads() > 0) {
+        report_.archiveBefore = Snapshot();
+        beforeSettled = true;
+      }
+    }
     if (nextPress < options_.press.size() && world.clock().unscaledTime - lastPress >= 1.0 &&
         presser.Press(world, options_.press[nextPress])) {
       eng::Log::Info("Pressed " + options_.press[nextPress]);
@@ -221,7 +239,23 @@ int GameApp::RunWorld(eng::Window* window) {
     // A headless match ends once its outcome is settled and the end sequence has run.
     if (headless && MatchOver()) break;
   }
+  // A cloud save on its way lands before the run ends (as a phone finishes
+  // it in the background); a slow or silent service is given ten seconds.
+  if (games && !world.quitRequested()) {
+    const float step = fixedDt > 0 ? fixedDt : 1.f / 60.f;
+    for (int i = 0; games->committing() && i < static_cast<int>(10.f / step); ++i) world.Step(step);
+    if (games->committing()) eng::Log::Warning("The cloud save was still on its way when the run ended.");
+  }
   NoteMatch(services.scenes->activeSceneName());
+  if (PlayGamesServicesManager* m = games.get()) {
+    CloudSummary c;
+    c.cloudDir = cloudDir;
+    c.signedIn = m->Authenticated();
+    c.reads = m->cloudReads();
+    if (auto merge = m->lastMerge()) c.merge = CloudMergeResultName(*merge);
+    c.savedVersion = ArchiveData::GetInstance().GetLocalSavedVersion();
+    report_.cloud = c;
+  }
   if (pilot) {
     FrontEndSummary f;
     f.outcome = pilot->phase() == FrontEndPilot::Phase::Done ? "done" : "failed";

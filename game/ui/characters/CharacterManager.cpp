@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 
 namespace outbreak {
 
@@ -31,6 +33,11 @@ void CharacterManager::Awake() {
   characters = LoadCharacterList(listFile);
   LoadOwnership();
   _loaded = true;
+}
+
+void CharacterManager::ReloadOwnership() {
+  if (Instance.get() != this || !_loaded) return;
+  LoadOwnership();
 }
 
 void CharacterManager::LoadOwnership() {
@@ -63,7 +70,8 @@ std::string CharacterManager::OwnershipString() const {
 void CharacterManager::Save2File(bool isUpload) {
   if (Instance.get() != this) return;
   eng::Prefs::SetString(kStoreKey, OwnershipString());
-  if (isUpload && uploadToCloud) uploadToCloud();
+  // The games service listens and writes the cloud slot.
+  if (isUpload) Events().TriggerEvent(EventStringEnum::OnUploadToCloud);
 }
 
 CharacterItem* CharacterManager::Find(int id) {

@@ -10,6 +10,8 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Content.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/ui/characters/CharacterManager.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST_F(CharacterManagerTest, AStoredStringGivesOwnershipByPosition) {
 
 TEST_F(CharacterManagerTest, ChangesAreWrittenOnSaveAndOnDisableAndOnlySaveUploads) {
   int uploads = 0;
-  CharacterManager::uploadToCloud = [&] { ++uploads; };
+  const ListenerId id = Events().AddEventListener(EventStringEnum::OnUploadToCloud, [&] { ++uploads; });
   World w;
   CharacterManager* m = Make(w);
   m->Find(5)->owned = true;
@@ -81,6 +83,7 @@ TEST_F(CharacterManagerTest, ChangesAreWrittenOnSaveAndOnDisableAndOnlySaveUploa
   m->gameObject()->SetActive(false);
   EXPECT_EQ(Stored(), "10010111");
   EXPECT_EQ(uploads, 1);
+  Events().RemoveEventListener(EventStringEnum::OnUploadToCloud, id);
 }
 
 TEST_F(CharacterManagerTest, ASecondManagerStaysPassiveSoItCannotUndoTheFirstOnesChanges) {

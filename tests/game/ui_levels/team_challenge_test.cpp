@@ -2,6 +2,8 @@
 // "00:00:00", a period end that can't be used, and claiming the reward.
 #include <string>
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "levels_fixture.h"
 
 namespace levels_test {
@@ -116,7 +118,7 @@ TEST_F(TeamChallenge, ACharacterRewardIsTheFirstNotOwnedAndClaimingItKeepsIt) {
   std::vector<int> opened;
   MapTeamLevelPlane::openCharacterWindow = [&](int id) { opened.push_back(id); };
   int uploads = 0;
-  CharacterManager::uploadToCloud = [&] { ++uploads; };
+  const ListenerId uploadId = Events().AddEventListener(EventStringEnum::OnUploadToCloud, [&] { ++uploads; });
   Prefs::SetString(CharacterManager::kStoreKey, "11000000");  // Ranger (1) owned already
   archive().SetTeamWins(6);
   OpenTeam();
@@ -136,6 +138,7 @@ TEST_F(TeamChallenge, ACharacterRewardIsTheFirstNotOwnedAndClaimingItKeepsIt) {
   EXPECT_TRUE(Owned(2));
   EXPECT_EQ(Ownership(), "11110000") << "the third owned, the fourth always";
   EXPECT_EQ(uploads, 1);
+  Events().RemoveEventListener(EventStringEnum::OnUploadToCloud, uploadId);
   EXPECT_EQ(archive().GetTeamWins(), 0);
   EXPECT_EQ(archive().GetTeamWinsRewardIndex(), 5) << "the next not owned";
   EXPECT_EQ(opened.size(), 1u);

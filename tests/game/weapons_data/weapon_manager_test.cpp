@@ -10,6 +10,8 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Content.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/WeaponManager.h"
 
@@ -158,7 +160,7 @@ TEST_F(WeaponString, EveryEntryTakesExactlyOneCharacter) {
 
 TEST_F(WeaponString, OnlyAnUploadAsksForTheCloudSave) {
   int uploads = 0;
-  WeaponManager::saveToCloud = [&] { ++uploads; };
+  const ListenerId id = Events().AddEventListener(EventStringEnum::OnUploadToCloud, [&] { ++uploads; });
   m.InitWeapon();
   m.Save2File(false);
   EXPECT_EQ(uploads, 0);
@@ -167,7 +169,7 @@ TEST_F(WeaponString, OnlyAnUploadAsksForTheCloudSave) {
   m.Save2File(true);
   EXPECT_EQ(uploads, 1);
   EXPECT_EQ(Stored(), "11001");  // stored before the upload is asked for
-  WeaponManager::saveToCloud = nullptr;
+  Events().RemoveEventListener(EventStringEnum::OnUploadToCloud, id);
   m.Save2File(true);  // no games service: still stored, nothing else
   EXPECT_EQ(Stored(), "11001");
 }
