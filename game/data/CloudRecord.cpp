@@ -298,8 +298,9 @@ void WriteString(std::string& o, std::string_view s) {
   o += '"';
 }
 
+// Empty is allowed: a device whose catalogue never ran has nothing to say
+// about weapons (see ApplyToArchive).
 bool IsWeaponString(const std::string& s) {
-  if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '4') return false;
   return true;
@@ -516,8 +517,11 @@ std::optional<CloudRecord> CloudRecord::Parse(std::string_view text, std::string
 
 void CloudRecord::ApplyToArchive() const {
   ArchiveData& a = ArchiveData::GetInstance();
-  eng::Prefs::SetString(WeaponManager::kWeaponStringKey, weapon);
-  if (WeaponManager* wm = WeaponManager::Instance) wm->InitWeapon();
+  // An empty string would read as a fresh install and take every weapon away.
+  if (!weapon.empty()) {
+    eng::Prefs::SetString(WeaponManager::kWeaponStringKey, weapon);
+    if (WeaponManager* wm = WeaponManager::Instance) wm->InitWeapon();
+  }
   if (character) eng::Prefs::SetString("character", *character);
   a.SetPlayerMoney(playerMoney);
   if (playerMapLevel) {

@@ -8,7 +8,8 @@
 // The record comes from outside the device, so it is read strictly: the text
 // must be one valid JSON object (no duplicate keys, valid UTF-8), every
 // required field present, every field of its kind (whole numbers as integer
-// tokens inside 32 bits, "Weapon" a string of level digits 0..4, "Character" a
+// tokens inside 32 bits, "Weapon" a string of level digits 0..4 (empty: no
+// weapons known, the local ones stay), "Character" a
 // bare number token of digits, read digit for digit). A record that fails any
 // of this is refused whole, with the reason. Keys the game does not know are
 // allowed (a later version may add some) and ignored.
