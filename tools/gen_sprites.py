@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the blocky portrait and item pictures the menus show:
 content/sprites/HeadSprite/HeadSprites/HeadSprite1..9 and UnKnown/Unknown
-(player portraits), Character/Portrait/<name> (one per soldier of
+(player portraits), LeaderBoard/Rank/Rank1..3 (the board's medals),
+Character/Portrait/<name> (one per soldier of
 data/Characters.json) and ShopGun/<name> (one per weapon record). Each is a
 small SVG built from rectangles, so the repository carries no binary art.
 Run it again after changing the lists below; it overwrites what it wrote."""
@@ -131,6 +132,41 @@ def weapons():
         write(path, gun(parts), 256, 128)
 
 
+def medal(rank, face, rim, ribbon):
+    """A blocky medal: two ribbon tails, a square-cut disc and the rank on it."""
+    b = rect(30, 0, 24, 54, ribbon)
+    b += rect(74, 0, 24, 54, ribbon)
+    b += rect(54, 0, 20, 40, "#00000033")
+    b += rect(22, 38, 84, 84, rim, 26)
+    b += rect(30, 46, 68, 68, face, 20)
+    b += rect(36, 52, 56, 10, "#FFFFFF55", 4)
+    b += (f'  <text x="64" y="101" text-anchor="middle" font-family="DejaVu Sans, sans-serif" '
+          f'font-size="46" font-weight="bold" fill="{rim}">{rank}</text>\n')
+    return b
+
+
+def spinner():
+    """Eight blocks round a circle, fading: the waiting notice turns it."""
+    import math
+    b = ""
+    for i in range(8):
+        a = math.radians(i * 45)
+        x, y = 64 + 44 * math.sin(a), 64 - 44 * math.cos(a)
+        alpha = 255 - i * 28
+        b += (f'  <rect x="{x - 9:.1f}" y="{y - 9:.1f}" width="18" height="18" rx="4" '
+              f'fill="#E0A020" fill-opacity="{alpha / 255:.2f}" transform="rotate({i * 45} {x:.1f} {y:.1f})"/>\n')
+    return b
+
+
+def medals():
+    for rank, face, rim, ribbon in ((1, "#F2C230", "#9A6A08", "#C8342C"),
+                                    (2, "#D4DCE4", "#6A7682", "#2C6AC8"),
+                                    (3, "#D98A4A", "#7A4418", "#2C9A4C")):
+        write(f"LeaderBoard/Rank/Rank{rank}", medal(rank, face, rim, ribbon))
+    write("LeaderBoard/Spinner", spinner())
+
+
 heads()
+medals()
 characters()
 weapons()

@@ -32,6 +32,7 @@
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
+#include "game/progression/LeaderBoardComponents.h"
 #include "game/services/games/GamesSetup.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/HubComponents.h"
@@ -84,6 +85,7 @@ void RegisterAllComponents() {
   RegisterFinishComponents(r);
   RegisterAdsComponents(r);
   RegisterGamesComponents(r);
+  RegisterLeaderBoardComponents(r);
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
