@@ -63,8 +63,8 @@ def node(name, comps, children=None, active=True, transform=None):
     return d
 
 
-def label(name, s, size, rtc, color=TEXT, align="MiddleCenter", term=None, active=True):
-    return node(name, [rtc] + text(s, size, color, align, term), active=active)
+def label(name, s, size, rtc, color=TEXT, align="MiddleCenter", term=None, active=True, fit=True):
+    return node(name, [rtc] + text(s, size, color, align, term, fit), active=active)
 
 
 def button(name, rtc, color, caption=None, size=30, term=None, extra=None):
@@ -194,4 +194,84 @@ One row of the leaderboard: medal (ranks 1 to 3) or rank number, portrait,
 name and score. Written by tools/gen_profile_windows.py.""")
 
 
+# ---- profile --------------------------------------------------------------------------------
+
+GREEN = "#2E8B4E"
+NAME_LIMIT = 16
+
+
+def total_tile(name, x, caption, term):
+    return node(name.replace("Text_", "Tile_"), [rt(pos=(x, -40), size=(260, 112)), image(TILE)], [
+        label("Caption", caption, 20, rt((0.5, 1), (0, -22), (240, 28), pivot=(0.5, 0.5)), "#7F8C99", term=term),
+        label(name, "---", 44, rt((0.5, 0.5), (0, -12), (240, 60), pivot=(0.5, 0.5)), AMBER),
+    ])
+
+
+def profile():
+    field_path = "Content/SelfInfoPlane/InputField_SelfNameInputField"
+    field = node("InputField_SelfNameInputField", [
+        rt(pos=(150, 112), size=(540, 76)), image("#0E1218", ray=True),
+        {"type": "InputField", "textComponent": field_path + "/Text", "placeholder": field_path + "/Placeholder",
+         "characterLimit": NAME_LIMIT, "caretColor": AMBER}], [
+        label("Text", "", 34, stretch(14), "#FFFFFF", "MiddleLeft"),
+        label("Placeholder", "YOUR NAME", 30, stretch(14), "#56616C", "MiddleLeft", "Profile/Placeholder"),
+    ])
+    info = node("SelfInfoPlane", [rt(pos=(0, -24), size=(940, 500)), image(BAR)], [
+        node("PortraitFrame", [rt(pos=(-310, 70), size=(224, 224)), image(AMBER)], [
+            node("Image_SelfHead", [stretch(6), image("#5A6470", "rounded:32x32:6")])]),
+        button("Button_ChangeSelfHead", rt(pos=(-310, -100), size=(250, 60)), TILE, "CHANGE PORTRAIT", 24,
+               "Profile/ChangePortrait"),
+        label("Text_NameCaption", "NAME", 22, rt(pos=(-50, 172), size=(260, 30), pivot=(0.5, 0.5)), "#7F8C99",
+              "MiddleLeft", "Profile/Name"),
+        field,
+        node("Image_Tips", [rt(pos=(444, 112), size=(48, 48)),
+                            image("#FFFFFF", "UIInterface/Common/Pencil@96x96", sliced=False)]),
+        label("Text_InputTips", "TAP THE NAME TO CHANGE IT (3 TO 16 LETTERS)", 20,
+              rt(pos=(80, 56), size=(400, 30)), TEXT, "MiddleLeft", "Profile/InputTips"),
+        label("Text_LengthTips", "0/16", 22, rt(pos=(360, 56), size=(120, 30)), "#FFFFFF", "MiddleRight"),
+        total_tile("Text_GlobalKillNum", 20, "KILLS", "Profile/Kills"),
+        total_tile("Text_GlobalHeadShotNum", 290, "HEADSHOTS", "Profile/Headshots"),
+        label("Text_ServiceCaption", "GAMES SERVICE", 20, rt(pos=(20, -160), size=(260, 30)), "#7F8C99",
+              "MiddleCenter", "Profile/Service"),
+        button("btn_signout", rt(pos=(290, -160), size=(260, 60)), GREEN, "SIGN IN", 26, "Profile/SignIn"),
+        button("btn_signin", rt(pos=(290, -160), size=(260, 60)), TILE, "SIGN OUT", 26, "Profile/SignOut"),
+    ])
+    picker = node("ChangeHeadPlane", [rt(pos=(0, -24), size=(940, 500)), image(BAR),
+                                      {"type": "ChangeHeadPlane"}], [
+        label("Text_PickTitle", "CHOOSE YOUR PORTRAIT", 30, rt(pos=(0, 206), size=(600, 44)), AMBER,
+              term="Profile/ChoosePortrait"),
+        node("GridLayoutGroup_HeadImageContainer", [
+            rt(pos=(0, 24), size=(752, 290)),
+            {"type": "GridLayoutGroup", "cellSize": [136, 136], "spacing": [18, 18], "constraint": "FixedColumnCount",
+             "constraintCount": 5, "childAlignment": "MiddleCenter"}]),
+        button("Button_Back", rt(pos=(0, -196), size=(260, 64)), "#B07A10", "DONE", 28, "Profile/Done"),
+    ], active=False)
+    doc = window("SelfProfile", "SelfProfile",
+                 [header("PROFILE", "Profile/Title", "HeadSprite/HeadSprites/HeadSprite1@96x96"), info, picker])
+    write("SelfProfile", doc, """
+The player profile (kind SelfProfile): "SelfInfoPlane" with the portrait, the
+name field (its limit is the field's characterLimit), the blinking edit hint,
+the length counter, the two totals and the games service's buttons
+("btn_signout" is shown while signed out and signs in, "btn_signin" while
+signed in and signs out); "ChangeHeadPlane" with the portrait grid, whose
+cells are made from SelfProfile/HeadIconItem. Written by
+tools/gen_profile_windows.py.""")
+
+    badge = node("Check", [rt((1, 1), (-6, -6), (36, 36), pivot=(1, 1)), image(AMBER, "circle", sliced=False)],
+                 [label("Text", "\u2713", 24, stretch(), "#1C242E", fit=False)])
+    cell = {"name": "HeadIconItem",
+            "components": [rt(size=(136, 136)), image(TILE, ray=True), {"type": "Button"}, {"type": "HeadIconItem"}],
+            "children": [
+                node("Image_Head", [stretch(8), image("#5A6470", "rounded:32x32:6")]),
+                node("Image_Choose", [stretch(), image("#E0A02055")], [
+                    node("Frame", [stretch(), image(AMBER, "ring:64:6", sliced=False)], active=False),
+                    badge], active=False),
+            ]}
+    write("SelfProfile/HeadIconItem", cell, """
+One portrait cell of the profile's picker: the picture and the selection
+mark ("Image_Choose"); the cell itself is the button. Written by
+tools/gen_profile_windows.py.""")
+
+
 leaderboard()
+profile()

@@ -158,12 +158,26 @@ def spinner():
     return b
 
 
+def pencil():
+    """The profile's blinking edit hint: a blocky pencil, tip down-left."""
+    b = '  <g transform="rotate(-45 64 64)">\n'
+    b += "  " + rect(52, 10, 24, 16, "#E86A5A", 4)   # eraser
+    b += "  " + rect(52, 26, 24, 8, "#C8D2DC")       # band
+    b += "  " + rect(52, 34, 24, 62, "#E0A020")      # body
+    b += "  " + rect(60, 34, 8, 62, "#F2C230")
+    b += "  " + rect(54, 96, 20, 12, "#E8C89A")      # wood
+    b += "  " + rect(60, 108, 8, 10, "#2B3440")      # lead
+    b += "  </g>\n"
+    return b
+
+
 def medals():
     for rank, face, rim, ribbon in ((1, "#F2C230", "#9A6A08", "#C8342C"),
                                     (2, "#D4DCE4", "#6A7682", "#2C6AC8"),
                                     (3, "#D98A4A", "#7A4418", "#2C9A4C")):
         write(f"LeaderBoard/Rank/Rank{rank}", medal(rank, face, rim, ribbon))
     write("LeaderBoard/Spinner", spinner())
+    write("UIInterface/Common/Pencil", pencil())
 
 
 heads()

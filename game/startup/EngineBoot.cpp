@@ -37,6 +37,7 @@
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
+#include "game/ui/profile/ProfileComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Sandbox.h"
@@ -86,6 +87,7 @@ void RegisterAllComponents() {
   RegisterAdsComponents(r);
   RegisterGamesComponents(r);
   RegisterLeaderBoardComponents(r);
+  RegisterProfileComponents(r);
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
