@@ -69,6 +69,7 @@ std::string UsageText() {
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
          "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
+         "  --type TEXT         type this a second after the last --press (a name field it focused)\n"
          "  --help              this text\n";
 }
 
@@ -91,6 +92,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
+      {"--type", [&](const std::string& v) { o.typeText = v; return !v.empty() && v.size() <= 256; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string lang;
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;
+  // Text typed once the presses are done, into what has the focus (--type).
+  std::string typeText;
   bool help = false;
 };
 

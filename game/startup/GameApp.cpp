@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -195,6 +197,7 @@ int GameApp::RunWorld(eng::Window* window) {
   ControlPresser presser;
   size_t nextPress = 0;
   double lastPress = 0;
+  bool typed = false;
   for (long i = 0; frames < 0 || i < frames; ++i) {
     float dt = fixedDt;
     if (dt <= 0) {
@@ -221,6 +224,16 @@ int GameApp::RunWorld(eng::Window* window) {
       eng::Log::Info("Pressed " + options_.press[nextPress]);
       ++nextPress;
       lastPress = world.clock().unscaledTime;
+    }
+    if (!typed && !options_.typeText.empty() && nextPress == options_.press.size() &&
+        world.clock().unscaledTime - lastPress >= 1.0) {
+      if (eng::InputSystem* input = eng::InputSystem::current()) {
+        eng::InputEvent e;
+        e.type = eng::InputEventType::TextInput;
+        e.text = options_.typeText;
+        input->Feed(e);
+      }
+      typed = true;
     }
     // The automatic player takes the controls as soon as a scene has a player.
     if (options_.autoplay && !autoPlayer.get())

@@ -51,8 +51,13 @@ eng::Vec2 ScreenCenterOf(const eng::Button& button) {
 bool ControlPresser::Press(const eng::World& world, std::string_view name) {
   if (pending_) return false;
   eng::Button* b = FindShownButton(world, name);
-  if (!b) return false;
-  at_ = ScreenCenterOf(*b);
+  eng::InputField* field = nullptr;
+  if (!b)
+    for (eng::InputField* f : world.FindObjectsOfType<eng::InputField>())
+      if (f->gameObject()->name == name && f->isActiveAndEnabled() && f->IsInteractable()) field = f;
+  if (!b && !field) return false;
+  auto* rt = (b ? b->gameObject() : field->gameObject())->GetComponent<eng::RectTransform>();
+  at_ = rt ? rt->worldRect().center() : eng::Vec2(0);
   Feed(eng::InputEventType::TouchDown, at_);
   pending_ = true;
   ++presses_;
