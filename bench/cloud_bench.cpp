@@ -156,3 +156,17 @@ void BM_RedrawBoardOf100Rows(benchmark::State& state) {
 BENCHMARK(BM_RedrawBoardOf100Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+namespace {
+// A frame of the open window with nothing changing: what the board costs every frame.
+void BM_FrameWithBoardOf100Rows(benchmark::State& state) {
+  BoardWorld b;
+  LeaderBoard* board = b.Open(eng::Resources::LoadTemplate("UIInterface/LeaderBoard"));
+  if (!board) {
+    state.SkipWithError("the board did not fill 100 rows");
+    return;
+  }
+  for (auto _ : state) b.w.Step(kDt);
+}
+BENCHMARK(BM_FrameWithBoardOf100Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace

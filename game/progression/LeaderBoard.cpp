@@ -156,13 +156,13 @@ void LeaderBoard::ShowBoard(LeaderBoardType type) {
   MarkTab(killBtn.get(), type == LeaderBoardType::Kill);
   if (eng::Text* t = textValueHeader.get())
     t->text = Localization::Get(type == LeaderBoardType::Kill ? "Ranking/Kills" : "Ranking/Headshots");
-  ClearRows();
   IGamesServiceView* games = Games();
   const bool loaded = type == LeaderBoardType::Kill ? _killLoaded : _headShotLoaded;
   SetShown(nullTips, false);
   if (games && games->Authenticated() && loaded) {
-    DrawBoard(type);
+    DrawBoard(type);  // writes every row it shows and hides the rest
   } else {
+    ClearRows();
     SetShown(downloadTips, true);
     StartSpinner();
   }
@@ -225,10 +225,16 @@ void LeaderBoard::FillRows() {
     row->transform()->localScale = eng::Vec3(1);
     _allLeaderBoardItemList.emplace_back(item);
   }
-  ClearRows();
   IGamesServiceView* games = Games();
   const std::string self = games ? games->LocalUserId() : std::string();
   const size_t n = std::min(_leaderBoardInfoList.size(), _allLeaderBoardItemList.size());
+  // Rows past the board are emptied and hidden; the others are written over
+  // at once (emptying them first would only rasterise their texts twice).
+  for (size_t k = n; k < _allLeaderBoardItemList.size(); ++k)
+    if (LeaderBoardItem* item = _allLeaderBoardItemList[k].get()) {
+      item->Clear();
+      item->gameObject()->SetActive(false);
+    }
   for (size_t k = 0; k < n; ++k) {
     LeaderBoardItem* item = _allLeaderBoardItemList[k].get();
     if (!item) continue;

@@ -1,5 +1,8 @@
 #include "game/progression/LeaderBoardItem.h"
 
+#include <map>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
@@ -13,8 +16,13 @@ namespace outbreak {
 namespace {
 constexpr int kPicturePixels = 96;
 
+// A hundred rows share a dozen pictures: each is rasterised once per run.
 std::shared_ptr<eng::Sprite> Picture(const eng::ResourcePath& p) {
-  return p.found() ? eng::Sprite::FromSvg(p.file, kPicturePixels, kPicturePixels) : nullptr;
+  if (!p.found()) return nullptr;
+  static std::map<std::string, std::shared_ptr<eng::Sprite>> drawn;
+  auto& sprite = drawn[p.file];
+  if (!sprite) sprite = eng::Sprite::FromSvg(p.file, kPicturePixels, kPicturePixels);
+  return sprite;
 }
 }  // namespace
 
