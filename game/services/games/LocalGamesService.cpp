@@ -12,6 +12,12 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 
 namespace outbreak {
 
@@ -243,7 +249,126 @@ struct LocalGamesService::State : std::enable_shared_from_this<LocalGamesService
     return n;
   }
   static std::string SlotKey(const std::string& name, const char* part) { return "slot." + name + "." + part; }
+
+  // The board as the service ranks it: the others and the account's best.
+  std::vector<GamesScoreEntry> Ranked(const std::string& boardId) {
+    const bool kills = boardId == kKillBoard;
+    std::vector<GamesScoreEntry> entries;
+    for (const OtherPlayer& p : Others()) entries.push_back({p.id, kills ? p.kills : p.headshots});
+    if (auto own = AccountScore(boardId)) entries.push_back({AccountId(), *own});
+    std::sort(entries.begin(), entries.end(), [](const GamesScoreEntry& a, const GamesScoreEntry& b) {
+      return a.value != b.value ? a.value > b.value : a.userId < b.userId;
+    });
+    return entries;
+  }
+
+  // The service's own leaderboard screen: the top ten of both boards and the
+  // account's place, over everything of the game, with a close button.
+  static constexpr int kScreenRows = 10;
+  eng::Ref<eng::GameObject> boardsScreen;
+  std::vector<eng::Ref<eng::Text>> boardLines[2];
+  eng::Ref<eng::Text> boardSelf[2];
+  void ShowBoardsScreen();
+  void BuildBoardsScreen();
 };
+
+namespace {
+eng::GameObject* Box(eng::World& w, const char* name, eng::GameObject* parent, eng::Vec2 anchor, eng::Vec2 pos,
+                     eng::Vec2 size) {
+  eng::GameObject* g = w.CreateObject(name, parent);
+  auto* rt = eng::RectTransform::Of(g);
+  rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return g;
+}
+eng::Text* Line(eng::GameObject* g, const std::string& s, int size, eng::Color c, eng::TextAnchor a) {
+  auto* t = g->AddComponent<eng::Text>();
+  t->text = s;
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = a;
+  t->raycastTarget = false;
+  return t;
+}
+}  // namespace
+
+void LocalGamesService::State::BuildBoardsScreen() {
+  eng::GameObject* parent = driver.get();
+  if (!parent) return;
+  eng::World& w = *parent->world();
+  w.BeginConstruction();
+  eng::GameObject* root = w.CreateObject("LocalGamesBoards", parent);
+  root->AddComponent<eng::Canvas>()->sortingOrder = 29000;
+  auto* scaler = root->AddComponent<eng::CanvasScaler>();
+  scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1280, 720};
+  scaler->matchWidthOrHeight = 0.5f;
+  eng::GameObject* bg = w.CreateObject("Background", root);
+  eng::RectTransform::Of(bg)->StretchToParent();
+  bg->AddComponent<eng::Image>()->color = eng::Color(0.02f, 0.05f, 0.04f, 0.96f);
+  const eng::Color green(0.35f, 0.85f, 0.5f, 1.f), light(0.88f, 0.92f, 0.9f, 1.f), dim(0.55f, 0.65f, 0.6f, 1.f);
+  Line(Box(w, "Title", root, {0.5f, 1}, {0, -20}, {900, 60}), "GAMES SERVICE LEADERBOARDS", 36, green,
+       eng::TextAnchor::MiddleCenter);
+  const char* heads[2] = {"LIFETIME KILLS", "LIFETIME HEADSHOTS"};
+  for (int b = 0; b < 2; ++b) {
+    eng::GameObject* col = Box(w, b ? "Headshots" : "Kills", root, {0.5f, 0.5f}, {b ? 250.f : -250.f, -10}, {460, 560});
+    auto* img = col->AddComponent<eng::Image>();
+    img->sprite = eng::Sprite::RoundedRect(64, 64, 14, eng::Color::White());
+    img->type = eng::Image::Type::Sliced;
+    img->color = eng::Color(0.07f, 0.13f, 0.1f, 1.f);
+    img->raycastTarget = false;
+    Line(Box(w, "Head", col, {0.5f, 1}, {0, -14}, {420, 40}), heads[b], 26, dim, eng::TextAnchor::MiddleCenter);
+    boardLines[b].clear();
+    for (int i = 0; i < kScreenRows; ++i)
+      boardLines[b].emplace_back(Line(Box(w, "Line", col, {0.5f, 1}, {0, -64.f - 42.f * static_cast<float>(i)}, {420, 40}),
+                                      "", 24, light, eng::TextAnchor::MiddleLeft));
+    boardSelf[b] = eng::Ref<eng::Text>(
+        Line(Box(w, "You", col, {0.5f, 0}, {0, 16}, {420, 40}), "", 24, green, eng::TextAnchor::MiddleLeft));
+  }
+  eng::GameObject* close = Box(w, "Button_Close", root, {1, 1}, {-24, -24}, {80, 80});
+  auto* ci = close->AddComponent<eng::Image>();
+  ci->sprite = eng::Sprite::Circle(128, eng::Color::White());
+  ci->color = eng::Color(0.9f, 0.95f, 0.92f, 0.9f);
+  std::weak_ptr<State> weak = weak_from_this();
+  close->AddComponent<eng::Button>()->onClick.AddListener([weak] {
+    if (auto s = weak.lock())
+      if (eng::GameObject* g = s->boardsScreen.get()) g->SetActive(false);
+  });
+  eng::GameObject* x = w.CreateObject("Text", close);
+  eng::RectTransform::Of(x)->StretchToParent();
+  Line(x, "\xC3\x97", 52, eng::Color(0.05f, 0.1f, 0.08f, 1.f), eng::TextAnchor::MiddleCenter);
+  w.EndConstruction();
+  boardsScreen = eng::Ref<eng::GameObject>(root);
+}
+
+void LocalGamesService::State::ShowBoardsScreen() {
+  EnsureDriver();
+  if (!boardsScreen) BuildBoardsScreen();
+  eng::GameObject* screen = boardsScreen.get();
+  if (!screen) return;
+  std::map<std::string, std::string> names;
+  for (const OtherPlayer& p : Others()) names[p.id] = p.name;
+  const std::string self = AccountId();
+  names[self] = AccountName();
+  const char* boards[2] = {kKillBoard, kHeadShotBoard};
+  for (int b = 0; b < 2; ++b) {
+    const auto ranked = Ranked(boards[b]);
+    for (int i = 0; i < kScreenRows; ++i) {
+      eng::Text* t = boardLines[b][static_cast<size_t>(i)].get();
+      if (!t) continue;
+      t->text = static_cast<size_t>(i) < ranked.size()
+                    ? eng::Str(i + 1, ".  ", names[ranked[static_cast<size_t>(i)].userId], "  \xC2\xB7  ",
+                               ranked[static_cast<size_t>(i)].value)
+                    : "";
+    }
+    auto it = std::find_if(ranked.begin(), ranked.end(), [&](const GamesScoreEntry& e) { return e.userId == self; });
+    if (eng::Text* t = boardSelf[b].get())
+      t->text = it == ranked.end() ? "You: no score yet"
+                                   : eng::Str("You: #", it - ranked.begin() + 1, "  \xC2\xB7  ", it->value);
+  }
+  screen->SetActive(true);
+}
 
 void LocalGamesServiceDriver::Update() {
   if (auto s = state.lock()) s->Tick();
@@ -321,12 +446,7 @@ void LocalGamesService::LoadScores(const std::string& boardId,
     if (!st) return;
     std::vector<GamesScoreEntry> entries;
     if (ok) {
-      const bool kills = boardId == kKillBoard;
-      for (const OtherPlayer& p : st->Others()) entries.push_back({p.id, kills ? p.kills : p.headshots});
-      if (auto own = st->AccountScore(boardId)) entries.push_back({st->AccountId(), *own});
-      std::sort(entries.begin(), entries.end(), [](const GamesScoreEntry& a, const GamesScoreEntry& b) {
-        return a.value != b.value ? a.value > b.value : a.userId < b.userId;
-      });
+      entries = st->Ranked(boardId);
       if (entries.size() > static_cast<size_t>(std::max(st->settings.topCount, 0)))
         entries.resize(static_cast<size_t>(std::max(st->settings.topCount, 0)));
     }
@@ -357,7 +477,13 @@ void LocalGamesService::LoadUsers(const std::vector<std::string>& ids,
 }
 
 void LocalGamesService::ShowLeaderboardUI() {
-  eng::Log::Info("LocalGamesService: the service's own leaderboard screen is not part of this stand-in.");
+  if (!state_->signedIn) return;
+  state_->ShowBoardsScreen();
+}
+
+bool LocalGamesService::isShowingBoards() const {
+  const eng::GameObject* g = state_->boardsScreen.get();
+  return g && g->activeSelf();
 }
 
 void LocalGamesService::OpenSavedGame(const std::string& name, SavedGameDataSource, SavedGameConflictPolicy,

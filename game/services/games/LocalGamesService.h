@@ -3,6 +3,8 @@
 // its id and name, its best scores on the two boards and the saved-game
 // slots, in one SQLite file ("games.db", through the engine's store). Two
 // data folders that share a cloud folder are two devices of one account.
+// ShowLeaderboardUI puts up the service's own screen: the top ten of both
+// boards and the account's place, with a close button.
 // The boards hold the account's best score among a fixed set of other
 // players, drawn from a seed (names, ids, scores), the same on every run and
 // every device, so ranks mean something. No network is used.
@@ -94,6 +96,8 @@ class LocalGamesService : public IGamesService {
   // What the slot holds now, read straight from the file (tests, tools).
   std::optional<std::string> SlotBytes(const std::string& name) const;
   int commitCount() const;
+  // The service's own leaderboard screen is up.
+  bool isShowingBoards() const;
   int activateCount() const;
 
   struct State;

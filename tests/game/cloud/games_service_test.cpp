@@ -263,3 +263,18 @@ TEST_F(GamesTest, ServiceSettingsComeFromTheEnvironmentAndBadValuesKeepTheDefaul
 }
 
 }  // namespace cloud_test
+
+namespace cloud_test {
+
+TEST_F(GamesTest, TheServicesOwnBoardsOpenOnlyForASignedInPlayer) {
+  GamesWorld g(cloud());
+  g.manager->ShowNativeLeaderboardUI();
+  g.Frame();
+  EXPECT_FALSE(g.service->isShowingBoards());
+  ASSERT_TRUE(g.SignInAndRead());
+  g.manager->ShowNativeLeaderboardUI();
+  g.Frame();
+  EXPECT_TRUE(g.service->isShowingBoards());
+}
+
+}  // namespace cloud_test
