@@ -132,6 +132,14 @@ def weapons():
         write(path, gun(parts), 256, 128)
 
 
+# Block numerals on the medal face (no font: the pictures draw the same everywhere).
+DIGITS = {
+    1: [(50, 58, 10, 10), (58, 58, 12, 44), (50, 94, 28, 8)],
+    2: [(50, 58, 28, 8), (70, 58, 8, 24), (50, 76, 28, 8), (50, 76, 8, 26), (50, 94, 28, 8)],
+    3: [(50, 58, 28, 8), (54, 76, 24, 8), (50, 94, 28, 8), (70, 58, 8, 44)],
+}
+
+
 def medal(rank, face, rim, ribbon):
     """A blocky medal: two ribbon tails, a square-cut disc and the rank on it."""
     b = rect(30, 0, 24, 54, ribbon)
@@ -139,9 +147,9 @@ def medal(rank, face, rim, ribbon):
     b += rect(54, 0, 20, 40, "#00000033")
     b += rect(22, 38, 84, 84, rim, 26)
     b += rect(30, 46, 68, 68, face, 20)
-    b += rect(36, 52, 56, 10, "#FFFFFF55", 4)
-    b += (f'  <text x="64" y="101" text-anchor="middle" font-family="DejaVu Sans, sans-serif" '
-          f'font-size="46" font-weight="bold" fill="{rim}">{rank}</text>\n')
+    b += rect(36, 50, 56, 6, "#FFFFFF55", 3)
+    for x, y, w, h in DIGITS[rank]:
+        b += rect(x, y, w, h, rim)
     return b
 
 
