@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the blocky portrait and item pictures the menus show:
 content/sprites/HeadSprite/HeadSprites/HeadSprite1..9 and UnKnown/Unknown
-(player portraits), Character/Portrait/<name> (one per soldier of
+(player portraits), LeaderBoard/Rank/Rank1..3 (the board's medals),
+Character/Portrait/<name> (one per soldier of
 data/Characters.json) and ShopGun/<name> (one per weapon record). Each is a
 small SVG built from rectangles, so the repository carries no binary art.
 Run it again after changing the lists below; it overwrites what it wrote."""
@@ -131,6 +132,63 @@ def weapons():
         write(path, gun(parts), 256, 128)
 
 
+# Block numerals on the medal face (no font: the pictures draw the same everywhere).
+DIGITS = {
+    1: [(50, 58, 10, 10), (58, 58, 12, 44), (50, 94, 28, 8)],
+    2: [(50, 58, 28, 8), (70, 58, 8, 24), (50, 76, 28, 8), (50, 76, 8, 26), (50, 94, 28, 8)],
+    3: [(50, 58, 28, 8), (54, 76, 24, 8), (50, 94, 28, 8), (70, 58, 8, 44)],
+}
+
+
+def medal(rank, face, rim, ribbon):
+    """A blocky medal: two ribbon tails, a square-cut disc and the rank on it."""
+    b = rect(30, 0, 24, 54, ribbon)
+    b += rect(74, 0, 24, 54, ribbon)
+    b += rect(54, 0, 20, 40, "#00000033")
+    b += rect(22, 38, 84, 84, rim, 26)
+    b += rect(30, 46, 68, 68, face, 20)
+    b += rect(36, 50, 56, 6, "#FFFFFF55", 3)
+    for x, y, w, h in DIGITS[rank]:
+        b += rect(x, y, w, h, rim)
+    return b
+
+
+def spinner():
+    """Eight blocks round a circle, fading: the waiting notice turns it."""
+    import math
+    b = ""
+    for i in range(8):
+        a = math.radians(i * 45)
+        x, y = 64 + 44 * math.sin(a), 64 - 44 * math.cos(a)
+        alpha = 255 - i * 28
+        b += (f'  <rect x="{x - 9:.1f}" y="{y - 9:.1f}" width="18" height="18" rx="4" '
+              f'fill="#E0A020" fill-opacity="{alpha / 255:.2f}" transform="rotate({i * 45} {x:.1f} {y:.1f})"/>\n')
+    return b
+
+
+def pencil():
+    """The profile's blinking edit hint: a blocky pencil, tip down-left."""
+    b = '  <g transform="rotate(-45 64 64)">\n'
+    b += "  " + rect(52, 10, 24, 16, "#E86A5A", 4)   # eraser
+    b += "  " + rect(52, 26, 24, 8, "#C8D2DC")       # band
+    b += "  " + rect(52, 34, 24, 62, "#E0A020")      # body
+    b += "  " + rect(60, 34, 8, 62, "#F2C230")
+    b += "  " + rect(54, 96, 20, 12, "#E8C89A")      # wood
+    b += "  " + rect(60, 108, 8, 10, "#2B3440")      # lead
+    b += "  </g>\n"
+    return b
+
+
+def medals():
+    for rank, face, rim, ribbon in ((1, "#F2C230", "#9A6A08", "#C8342C"),
+                                    (2, "#D4DCE4", "#6A7682", "#2C6AC8"),
+                                    (3, "#D98A4A", "#7A4418", "#2C9A4C")):
+        write(f"LeaderBoard/Rank/Rank{rank}", medal(rank, face, rim, ribbon))
+    write("LeaderBoard/Spinner", spinner())
+    write("UIInterface/Common/Pencil", pencil())
+
+
 heads()
+medals()
 characters()
 weapons()

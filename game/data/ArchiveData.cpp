@@ -67,7 +67,13 @@ int ClampBalance(int64_t v) {
 
 bool IsOne(const char* key, int def) { return Prefs::GetInt(key, def) == 1; }
 
-std::string RandomDefaultName() { return "Player" + std::to_string(eng::Random::Range(1000, 9999)); }
+// Drawn once and kept for the run (not stored: only a name the player or the
+// games service chose is written), so the hub, the profile and the cloud
+// record all show the same name until one is stored.
+std::string RandomDefaultName() {
+  static const std::string name = "Player" + std::to_string(eng::Random::Range(1000, 9999));
+  return name;
+}
 
 }  // namespace
 

@@ -72,8 +72,8 @@ class ArchiveData {
   void SetHeadshotNum(int num);
 
   // Profile and consumables.
-  // The stored name, or (while none is stored) "Player" and a fresh random
-  // number from 1000 to 9998 on every call.
+  // The stored name, or (while none is stored) "Player" and a random number
+  // from 1000 to 9998, drawn once per run and the same on every call.
   std::string GetSelfName() const;
   void SetSelfName(const std::string& name);
   int GetSelfHeadSpriteIndex() const;

@@ -10,6 +10,8 @@
 #include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
@@ -344,6 +346,7 @@ void WeaponManager::Save2File(bool isUpload) {
     return;
   }
   eng::Prefs::SetString(kWeaponStringKey, WeaponString());
+  // The games service listens and writes the cloud slot.
   if (isUpload) Events().TriggerEvent(EventStringEnum::OnUploadToCloud);
 }
 

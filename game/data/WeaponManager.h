@@ -36,8 +36,6 @@ class WeaponManager : public eng::Component {
 
   // The registered manager, or null; cleared when it is destroyed.
   static WeaponManager* Instance;
-  // The games service's cloud save (SaveToCloud); its owner fills the hook when
-  // it comes up and clears it when it goes. Empty: an upload is skipped.
 
   // Catalogue order is the weapon string's order; the record with `id` n sits
   // at position n - 1.
@@ -63,8 +61,8 @@ class WeaponManager : public eng::Component {
   std::string WeaponString() const;
   // Every entry not owned, level 0.
   void InitWeaponSavedString();
-  // Stores WeaponString() under "weapon"; with isUpload also asks for the
-  // cloud save. Refused (logged) while the catalogue is empty: writing an empty
+  // Stores WeaponString() under "weapon"; with isUpload also raises
+  // "On_Upload_To_Cloud" for the cloud save. Refused (logged) while the catalogue is empty: writing an empty
   // string would read back as a fresh install and lose every weapon.
   void Save2File(bool isUpload);
   const std::string& TryWeaponName() const { return tryWeaponName; }

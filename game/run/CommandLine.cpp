@@ -57,6 +57,8 @@ std::string UsageText() {
   return "usage: outbreak [options]\n"
          "  --headless          run without a window, audio device or real clock\n"
          "  --data-dir DIR      folder of the saved game (default $XDG_DATA_HOME/outbreak)\n"
+         "  --cloud-dir DIR     folder of the local games service's account and cloud save\n"
+         "                      (default: the data folder's name with -cloud, beside it)\n"
          "  --seed N            seed of the random numbers\n"
          "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless)\n"
          "  --frames N          stop after at most N frames\n"
@@ -70,6 +72,7 @@ std::string UsageText() {
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
          "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
+         "  --type TEXT         type this a second after the last --press (a name field it focused)\n"
          "  -v, --verbose       print every log line, the audio library's too\n"
          "  -q, --quiet         print errors only (the log file keeps everything)\n"
          "  --version           print the version and exit\n"
@@ -83,6 +86,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   // Flags that take a value.
   const std::map<std::string, Handler> valued = {
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--cloud-dir", [&](const std::string& v) { o.cloudDir = v; return !v.empty(); }},
       {"--seed", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return false; o.seed = static_cast<unsigned>(n); return true; }},
       {"--fixed-dt", [&](const std::string& v) { return ParseFloat(v, o.fixedDt) && o.fixedDt > 0 && o.fixedDt <= 1; }},
       {"--frames", [&](const std::string& v) { return ParseLong(v, o.frames) && o.frames >= 0; }},
@@ -94,6 +98,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
+      {"--type", [&](const std::string& v) { o.typeText = v; return !v.empty() && v.size() <= 256; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -9,6 +9,7 @@ namespace outbreak {
 struct LaunchOptions {
   bool headless = false;
   std::string dataDir;       // empty: the default data folder
+  std::string cloudDir;      // empty: beside the data folder
   std::optional<unsigned> seed;
   float fixedDt = 0.f;       // 0: real frame times (windowed) / 1/60 s (headless)
   long frames = -1;          // upper bound on frames; -1: no bound
@@ -23,6 +24,8 @@ struct LaunchOptions {
   std::string lang;
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;
+  // Text typed once the presses are done, into what has the focus (--type).
+  std::string typeText;
   bool help = false;
   bool version = false;
   // Console detail: -1 errors only (-q), 0 normal, 1 everything (-v).

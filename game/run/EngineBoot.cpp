@@ -37,10 +37,13 @@
 #include "game/match/MatchComponents.h"
 #include "game/progression/ProgressionComponents.h"
 #include "game/services/ads/AdsSetup.h"
+#include "game/progression/LeaderBoardComponents.h"
+#include "game/services/games/GamesSetup.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/bindings/KeyBindingsPlane.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
+#include "game/ui/profile/ProfileComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
 #include "game/startup/GameManager.h"
 #include "game/run/Sandbox.h"
@@ -69,6 +72,9 @@ void RegisterAllComponents() {
   RegisterEffectsComponents(r);
   RegisterFinishComponents(r);
   RegisterAdsComponents(r);
+  RegisterGamesComponents(r);
+  RegisterLeaderBoardComponents(r);
+  RegisterProfileComponents(r);
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);

@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -29,6 +31,8 @@
 #include "game/run/AutoPlayer.h"
 #include "game/run/FrontEndPilot.h"
 #include "game/run/NamedControls.h"
+#include "game/services/games/GamesSetup.h"
+#include "game/services/games/PlayGamesServicesManager.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
 #include "game/core/Localization.h"
@@ -130,7 +134,7 @@ int GameApp::Run() {
   Localization::SetLanguage(ChooseLanguage(SystemLanguageName()).tableLanguage);
   bool persistent = OpenStore();
   eng::KeyBindings::Load();
-  report_.archiveBefore = Snapshot();
+  report_.archiveAtLaunch = report_.archiveBefore = Snapshot();
 
   std::unique_ptr<eng::Window> window;
   if (!options_.headless) {
@@ -173,6 +177,11 @@ int GameApp::RunWorld(eng::Window* window) {
     std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
     return 1;
   }
+  // The games service (sign-in, boards, cloud save) outlives every scene.
+  const std::string dataDir = std::filesystem::path(storePath_).parent_path().string();
+  const std::string cloudDir = options_.cloudDir.empty() ? DefaultCloudDir(dataDir) : options_.cloudDir;
+  eng::Ref<PlayGamesServicesManager> games(InstallGamesService(world, cloudDir));
+  bool beforeSettled = false;
 
   std::string scene = options_.scene;
   int level = options_.level;
@@ -213,6 +222,7 @@ int GameApp::RunWorld(eng::Window* window) {
   ControlPresser presser;
   size_t nextPress = 0;
   double lastPress = 0;
+  bool typed = false;
   for (long i = 0; frames < 0 || i < frames; ++i) {
     float dt = fixedDt;
     cap.WaitForNextFrame();
@@ -224,11 +234,32 @@ int GameApp::RunWorld(eng::Window* window) {
     }
     world.Step(dt);
     presser.Step();
+    // "Before" is the progress the run starts playing with: once the start-up
+    // sign-in has read the cloud save (which may bring another device's), or
+    // as the store was opened when a match comes first.
+    if (!beforeSettled) {
+      if (GameControllerNormalMode::instance.get()) {
+        beforeSettled = true;
+      } else if (games && games->cloudReads() > 0) {
+        report_.archiveBefore = Snapshot();
+        beforeSettled = true;
+      }
+    }
     if (nextPress < options_.press.size() && world.clock().unscaledTime - lastPress >= 1.0 &&
         presser.Press(world, options_.press[nextPress])) {
       eng::Log::Info("Pressed " + options_.press[nextPress]);
       ++nextPress;
       lastPress = world.clock().unscaledTime;
+    }
+    if (!typed && !options_.typeText.empty() && nextPress == options_.press.size() &&
+        world.clock().unscaledTime - lastPress >= 1.0) {
+      if (eng::InputSystem* input = eng::InputSystem::current()) {
+        eng::InputEvent e;
+        e.type = eng::InputEventType::TextInput;
+        e.text = options_.typeText;
+        input->Feed(e);
+      }
+      typed = true;
     }
     // The automatic player takes the controls as soon as a scene has a player.
     if (options_.autoplay && !autoPlayer.get())
@@ -247,7 +278,23 @@ int GameApp::RunWorld(eng::Window* window) {
     // A headless match ends once its outcome is settled and the end sequence has run.
     if (headless && MatchOver()) break;
   }
+  // A cloud save on its way lands before the run ends (as a phone finishes
+  // it in the background); a slow or silent service is given ten seconds.
+  if (games && !world.quitRequested()) {
+    const float step = fixedDt > 0 ? fixedDt : 1.f / 60.f;
+    for (int i = 0; games->committing() && i < static_cast<int>(10.f / step); ++i) world.Step(step);
+    if (games->committing()) eng::Log::Warning("The cloud save was still on its way when the run ended.");
+  }
   NoteMatch(services.scenes->activeSceneName());
+  if (PlayGamesServicesManager* m = games.get()) {
+    CloudSummary c;
+    c.cloudDir = cloudDir;
+    c.signedIn = m->Authenticated();
+    c.reads = m->cloudReads();
+    if (auto merge = m->lastMerge()) c.merge = CloudMergeResultName(*merge);
+    c.savedVersion = ArchiveData::GetInstance().GetLocalSavedVersion();
+    report_.cloud = c;
+  }
   if (pilot) {
     FrontEndSummary f;
     f.outcome = pilot->phase() == FrontEndPilot::Phase::Done ? "done" : "failed";

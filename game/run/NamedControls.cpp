@@ -61,12 +61,23 @@ eng::Vec2 ScreenCenterOf(const eng::Button& button) {
 
 bool ControlPresser::Press(const eng::World& world, std::string_view name) {
   eng::Button* b = FindShownButton(world, name);
-  return b && Press(*b);
+  if (b) return Press(*b);
+  // A name field is tapped the same way, to focus it for typing.
+  eng::InputField* field = nullptr;
+  for (eng::InputField* f : world.FindObjectsOfType<eng::InputField>())
+    if (f->gameObject()->name == name && f->isActiveAndEnabled() && f->IsInteractable()) field = f;
+  if (!field || pending_) return false;
+  auto* rt = field->gameObject()->GetComponent<eng::RectTransform>();
+  return PressAt(rt ? rt->worldRect().center() : eng::Vec2(0));
 }
 
 bool ControlPresser::Press(const eng::Button& b) {
   if (pending_) return false;
-  at_ = ScreenCenterOf(b);
+  return PressAt(ScreenCenterOf(b));
+}
+
+bool ControlPresser::PressAt(eng::Vec2 at) {
+  at_ = at;
   Feed(eng::InputEventType::TouchDown, at_);
   pending_ = true;
   ++presses_;

@@ -40,6 +40,7 @@ class ControlPresser {
   int presses() const { return presses_; }
 
  private:
+  bool PressAt(eng::Vec2 at);
   bool pending_ = false;
   eng::Vec2 at_{0};
   int presses_ = 0;

@@ -28,7 +28,13 @@ std::string RunReport::ToJson() const {
   std::string o = "{\"frames\": " + std::to_string(frames) + ", \"simulated_seconds\": " + secs +
                   ", \"errors\": " + std::to_string(errors) + ", \"scenes\": [";
   for (size_t i = 0; i < scenes.size(); ++i) o += (i ? ", " : "") + Quote(scenes[i]);
-  o += "], \"archive_before\": " + Snapshot(archiveBefore) + ", \"archive_after\": " + Snapshot(archiveAfter);
+  o += "], \"archive_at_launch\": " + Snapshot(archiveAtLaunch) + ", \"archive_before\": " + Snapshot(archiveBefore) +
+       ", \"archive_after\": " + Snapshot(archiveAfter);
+  if (cloud) {
+    o += ", \"cloud\": {\"cloud_dir\": " + Quote(cloud->cloudDir) + ", \"signed_in\": " +
+         (cloud->signedIn ? "true" : "false") + ", \"reads\": " + std::to_string(cloud->reads) +
+         ", \"merge\": " + Quote(cloud->merge) + ", \"saved_version\": " + std::to_string(cloud->savedVersion) + "}";
+  }
   if (match) {
     o += ", \"match\": {\"scene\": " + Quote(match->scene) + ", \"state\": " + Quote(match->state) +
          ", \"kills\": " + std::to_string(match->kills) + ", \"headshots\": " + std::to_string(match->headshots) +

@@ -34,15 +34,29 @@ struct FrontEndSummary {
   std::vector<std::string> pressed;  // the controls pressed, in order
 };
 
+// The games service at the end of the run.
+struct CloudSummary {
+  std::string cloudDir;
+  bool signedIn = false;
+  int reads = 0;           // reads of the cloud slot
+  std::string merge;       // the last merge: "adopted", "upload", "same", "refused" or ""
+  int savedVersion = 0;    // the local save version at the end
+};
+
 struct RunReport {
   long frames = 0;
   double simulatedSeconds = 0;
   int errors = 0;
   std::vector<std::string> scenes;
+  // As the store was opened.
+  ArchiveSnapshot archiveAtLaunch;
+  // What the run started playing with: after the start-up read of the cloud
+  // save when that came before any match, else as at launch.
   ArchiveSnapshot archiveBefore;
   ArchiveSnapshot archiveAfter;
   std::optional<MatchSummary> match;
   std::optional<FrontEndSummary> frontEnd;
+  std::optional<CloudSummary> cloud;
 
   std::string ToJson() const;
   // Writes the report; false (with a log line) when the file can't be written.

@@ -246,3 +246,32 @@ TEST_F(OutbreakRun, SandboxRendersInARealWindow) {
   for (int x = 900; x < 1270; ++x) skyMax = std::max(skyMax, luminance(x, 36));
   EXPECT_GT(textRowMax, skyMax + 20.f);
 }
+
+namespace {
+
+// Two runs on two data folders sharing one cloud folder: two devices of one account.
+TEST_F(OutbreakRun, TwoDevicesShareProgressThroughOneCloudFolder) {
+  const std::string cloud = (dir / "cloud").string();
+  const fs::path reportA = dir / "a.json", reportB = dir / "b.json";
+  Result a = RunOutbreak("--headless --autoplay --seed 7 --data-dir " + (dir / "a").string() + " --cloud-dir " + cloud +
+                         " --report " + reportA.string());
+  ASSERT_EQ(a.status, 0) << a.out;
+  auto ja = eng::Json::Parse(Slurp(reportA));
+  ASSERT_TRUE(ja) << Slurp(reportA);
+  const int coinsA = (*ja)["archive_after"]["coins"].asInt();
+  EXPECT_GT(coinsA, 0);
+  EXPECT_TRUE((*ja)["cloud"]["signed_in"].asBool()) << ja->Dump();
+  EXPECT_NE(a.out.find(" written"), std::string::npos) << "the match's coins went up before the run ended";
+
+  Result b = RunOutbreak("--headless --autoplay --seed 8 --data-dir " + (dir / "b").string() + " --cloud-dir " + cloud +
+                         " --report " + reportB.string());
+  ASSERT_EQ(b.status, 0) << b.out;
+  auto jb = eng::Json::Parse(Slurp(reportB));
+  ASSERT_TRUE(jb) << Slurp(reportB);
+  EXPECT_EQ((*jb)["archive_at_launch"]["coins"].asInt(), 0) << "a fresh device";
+  EXPECT_EQ((*jb)["archive_before"]["coins"].asInt(), coinsA) << jb->Dump();
+  EXPECT_EQ((*jb)["cloud"]["merge"].asString(), "adopted");
+  EXPECT_EQ((*jb)["front_end"]["level_selected"].asString(), "1-3") << "A's cleared level came along";
+}
+
+}  // namespace

@@ -7,7 +7,6 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -34,6 +33,11 @@ void CharacterManager::Awake() {
   characters = LoadCharacterList(listFile);
   LoadOwnership();
   _loaded = true;
+}
+
+void CharacterManager::ReloadOwnership() {
+  if (Instance.get() != this || !_loaded) return;
+  LoadOwnership();
 }
 
 void CharacterManager::LoadOwnership() {
@@ -66,6 +70,7 @@ std::string CharacterManager::OwnershipString() const {
 void CharacterManager::Save2File(bool isUpload) {
   if (Instance.get() != this) return;
   eng::Prefs::SetString(kStoreKey, OwnershipString());
+  // The games service listens and writes the cloud slot.
   if (isUpload) Events().TriggerEvent(EventStringEnum::OnUploadToCloud);
 }
 

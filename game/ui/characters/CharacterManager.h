@@ -33,7 +33,6 @@ class CharacterManager : public eng::Component {
   // The first manager created; a later one stays passive (it neither reads
   // nor writes the store) so two lists can never overwrite each other.
   static eng::Ref<CharacterManager> Instance;
-  // Asks the games service to save to the cloud after a change; empty = skipped.
 
   // The character list, in id order.
   std::vector<CharacterItem> characters;
@@ -50,6 +49,9 @@ class CharacterManager : public eng::Component {
   // The character with this id, or null.
   CharacterItem* Find(int id);
   const CharacterItem* Find(int id) const;
+
+  // Reads the stored string again (after the cloud save replaced it).
+  void ReloadOwnership();
 
   void Awake() override;
   void OnDisable() override;

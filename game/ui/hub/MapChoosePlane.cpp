@@ -24,6 +24,7 @@
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/startup/LoadingOnces.h"
 #include "game/ui/EventTriggerListener.h"
+#include "game/ui/GamesServiceView.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/hub/TaskHintSource.h"
@@ -126,8 +127,17 @@ void MapChoosePlane::Update() {
 
 void MapChoosePlane::SignIn() {
   LoadingOnces* once = loadingOnce.get();
+  if (!once || once->alreadyCalledAuthenticate) return;
+  // The games service, when the run has one.
+  if (IGamesServiceView* games = IGamesServiceView::Of(world())) {
+    if (games->Authenticated() || !games->IsPlayGamesSupported()) return;
+    games->SignInAndLoad(true);
+    once->alreadyCalledAuthenticate = true;
+    once->isShowAppOpenAd = false;
+    return;
+  }
   HubHooks& hooks = HubHooks::Get();
-  if (!once || once->alreadyCalledAuthenticate || !hooks.authenticate) return;
+  if (!hooks.authenticate) return;
   if (hooks.isAuthenticated && hooks.isAuthenticated()) return;
   if (!hooks.isPlayGamesSupported || !hooks.isPlayGamesSupported()) return;
   hooks.authenticate();

@@ -216,7 +216,7 @@ TEST_F(Archive, SaveVersionStepsByOne) {
   EXPECT_EQ(a.GetLocalSavedVersion(), INT_MAX);
 }
 
-TEST_F(Archive, DefaultNameIsDrawnAnewUntilOneIsStored) {
+TEST_F(Archive, DefaultNameIsDrawnOnceForTheRunUntilOneIsStored) {
   eng::Random::InitState(11);
   std::set<std::string> names;
   for (int i = 0; i < 200; ++i) {
@@ -228,7 +228,8 @@ TEST_F(Archive, DefaultNameIsDrawnAnewUntilOneIsStored) {
     EXPECT_LE(r, 9998);
     names.insert(n);
   }
-  EXPECT_GT(names.size(), 1u);
+  // The hub, the profile and the cloud record must agree on one name.
+  EXPECT_EQ(names.size(), 1u);
   EXPECT_FALSE(Prefs::HasKey("SelfName"));
 
   a.SetSelfName("Zed");

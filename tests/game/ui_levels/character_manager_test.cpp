@@ -10,6 +10,8 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Content.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/ui/characters/CharacterManager.h"
 #include "tests/support/GameHooks.h"
 #include "game/core/EventStringEnum.h"

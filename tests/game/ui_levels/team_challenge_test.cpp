@@ -2,6 +2,8 @@
 // "00:00:00", a period end that can't be used, and claiming the reward.
 #include <string>
 
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "levels_fixture.h"
 #include "tests/support/GameHooks.h"
 #include "game/core/EventStringEnum.h"
@@ -138,6 +140,7 @@ TEST_F(TeamChallenge, ACharacterRewardIsTheFirstNotOwnedAndClaimingItKeepsIt) {
   EXPECT_TRUE(Owned(2));
   EXPECT_EQ(Ownership(), "11110000") << "the third owned, the fourth always";
   EXPECT_EQ(uploads, 1);
+
   EXPECT_EQ(archive().GetTeamWins(), 0);
   EXPECT_EQ(archive().GetTeamWinsRewardIndex(), 5) << "the next not owned";
   EXPECT_EQ(opened.size(), 1u);
