@@ -41,6 +41,8 @@ struct EventStringEnum {
   static constexpr const char* OnOpenLuckDraw = "On_Open_LuckDraw";
   // A reward notice for a lucky-draw prize was shown: ().
   static constexpr const char* OnLuckDrawRewardShown = "On_LuckDraw_Reward_Shown";
+  // A cloud save replaced the stored character ownership: ().
+  static constexpr const char* OnCloudCharactersChanged = "On_Cloud_Characters_Changed";
   // Open the character window on this character: (int characterId).
   static constexpr const char* OnOpenCharacterWindow = "On_Open_Character_Window";
   // A kill asks for bullet time on the player: (float seconds).

@@ -16,7 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/progression/LeaderBoardItem.h"
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 #include "game/ui/UIBaseWindow.h"
 
 namespace eng {

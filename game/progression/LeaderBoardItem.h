@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 
 namespace eng {
 class Image;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 
 namespace outbreak {
 

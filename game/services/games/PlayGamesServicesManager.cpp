@@ -12,7 +12,6 @@
 #include "game/data/CloudRecord.h"
 #include "game/core/DateTime.h"
 #include "game/data/GamePlayData.h"
-#include "game/ui/characters/CharacterManager.h"
 
 namespace outbreak {
 
@@ -167,9 +166,9 @@ void PlayGamesServicesManager::ProcessCloudData(const std::optional<std::string>
   }
   eng::Log::Info("Loaded string data : " + ForLog(*cloudData));
   const bool readBefore = GamePlayData::HasReadCloudSlot();
-  const CloudMergeResult result = GamePlayData::DealCloudData(*cloudData, [] {
-    if (CharacterManager* c = CharacterManager::Instance.get()) c->ReloadOwnership();
-  });
+  // The character list lives in the menu: it reads its string again when told.
+  const CloudMergeResult result = GamePlayData::DealCloudData(
+      *cloudData, [] { Events().TriggerEvent(EventStringEnum::OnCloudCharactersChanged); });
   _lastMerge = result;
   const bool pending = _uploadAfterRead;
   _uploadAfterRead = false;

@@ -23,7 +23,7 @@
 #include "engine/core/Object.h"
 #include "game/data/GamePlayData.h"
 #include "game/services/games/IGamesService.h"
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 
 namespace outbreak {
 

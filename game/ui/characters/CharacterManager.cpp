@@ -33,6 +33,8 @@ void CharacterManager::Awake() {
   characters = LoadCharacterList(listFile);
   LoadOwnership();
   _loaded = true;
+  // A cloud save may replace the stored string while the game runs.
+  Events().AddEventListener(EventStringEnum::OnCloudCharactersChanged, this, &CharacterManager::ReloadOwnership);
 }
 
 void CharacterManager::ReloadOwnership() {

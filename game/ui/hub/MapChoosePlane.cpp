@@ -24,7 +24,7 @@
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/startup/LoadingOnces.h"
 #include "game/ui/EventTriggerListener.h"
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/hub/TaskHintSource.h"

@@ -11,7 +11,7 @@
 #include "game/core/ResourceManager.h"
 #include "game/data/ArchiveData.h"
 #include "game/ui/EventTriggerListener.h"
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 #include "game/ui/profile/SelfProfile.h"
 
 namespace outbreak {

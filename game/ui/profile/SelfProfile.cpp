@@ -15,7 +15,7 @@
 #include "game/data/CloudRecord.h"
 #include "game/data/GamePlayData.h"
 #include "game/ui/EventTriggerListener.h"
-#include "game/ui/GamesServiceView.h"
+#include "game/services/games/GamesServiceView.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/profile/ChangeHeadPlane.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The games service as the menu windows see it: sign-in, the two boards and
-// the profile changes. The games-service manager (game/services/games)
+// the profile changes. The games-service manager (game/services/games/PlayGamesServicesManager)
 // publishes itself as this system in the World it lives in; windows look it
 // up with Of(world) and treat a missing one as "not signed in".
 #include <cstdint>
