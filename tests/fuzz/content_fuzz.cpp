@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/resources/Content.h"
 #include "engine/resources/Json.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr const char* kTemplate = "Fuzz/Input";
 constexpr const char* kScene = "FuzzScene";
 constexpr const char* kTable = "data/FuzzTable.json";
+constexpr const char* kController = "anim/FuzzController.json";
 
 const fuzz::Scratch& Root() {
   static fuzz::Scratch dir("content");
@@ -75,5 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   outbreak::WeaponManager::ParseCatalogue(text, "fuzz");
   Put(kTable, text);
   outbreak::LoadCharacterList(kTable);
+
+  Put(kController, text);
+  if (auto controller = eng::AnimatorController::LoadFile(Root() / kController)) {
+    eng::World world;
+    auto* animator = world.CreateObject("Animated")->AddComponent<eng::Animator>();
+    animator->SetController(controller);
+    for (int i = 0; i < 10; ++i) animator->Advance(1 / 30.f);
+    for (const eng::AnimatorParameter& p : controller->parameters) {
+      animator->SetTrigger(p.name);
+      animator->SetBool(p.name, !p.defaultBool);
+      animator->SetFloat(p.name, p.defaultFloat < 0 ? 2.f : -2.f);
+      animator->SetInteger(p.name, p.defaultInt + 1);
+      animator->Advance(0.25f);
+    }
+    for (const eng::AnimatorState& st : controller->states) {
+      animator->CrossFade(st.name, 0.1f);
+      animator->Advance(0.5f);
+      animator->Play(st.name);
+      animator->Advance(3.f);
+    }
+  }
   return 0;
 }

@@ -48,6 +48,23 @@ void Store(const fs::path& out, const fs::path& work, bool withValues) {
   fs::copy_file(db, out / (withValues ? "played.db" : "fresh.db"), fs::copy_options::overwrite_existing);
 }
 
+// A run killed after some writes: the main file and its WAL, one after the
+// other, as the store target reads them.
+void StoreWithLog(const fs::path& out, const fs::path& work) {
+  const std::string db = (work / "archive.db").string();
+  fs::remove_all(work);
+  auto store = eng::KeyValueStore::Open(db);
+  store->SetInt("PlayerMoney", 1000);
+  store->SetString("weapon", "11");
+  store->Save();
+  store->SetInt("PlayerMoney", 4200);
+  store->SetInt("KillNum", 31);
+  store->SetString("TeamTimeLimit", "2027-01-01 08:00:00");
+  fs::create_directories(out);
+  std::ofstream seed(out / "killed.db+wal", std::ios::binary | std::ios::trunc);
+  seed << fuzz::ReadFile(db) << fuzz::ReadFile(db + "-wal");
+}
+
 void NavCache(const fs::path& out, const fs::path& work, int tileSize) {
   fs::create_directories(work);
   const std::string file = (work / "Yard.navmesh").string();
@@ -75,6 +92,7 @@ int main(int argc, char** argv) {
   const fs::path work = out / "work";
   Store(out / "store", work / "store", false);
   Store(out / "store", work / "store", true);
+  StoreWithLog(out / "store", work / "store");
   NavCache(out / "navcache", work / "nav", 128);
   NavCache(out / "navcache", work / "nav", 16);
 
