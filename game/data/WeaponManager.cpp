@@ -194,7 +194,9 @@ WeaponItem ReadRecord(const Json& r, size_t position, const std::string& source)
         Log::Warning(Str(label, ", field \"", key, "\": expected an object, got ", Describe(value)));
       continue;
     }
-    auto f = std::find_if(Fields().begin(), Fields().end(), [&](const Field& x) { return key == x.name; });
+    // Clang 14 does not capture structured bindings in lambdas yet.
+    const std::string& name = key;
+    auto f = std::find_if(Fields().begin(), Fields().end(), [&](const Field& x) { return name == x.name; });
     if (f == Fields().end()) {
       Log::Warning(Str(label, ": unknown field \"", key, "\"; ignored"));
       continue;

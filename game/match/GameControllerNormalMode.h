@@ -97,6 +97,8 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   void SetGameStatu(GameStatu s) { curStatu = s; }
   // One zombie has died.
   virtual void OnEnemyDeath();
+  // The player's report of a kill stays reachable beside it.
+  using IPlayerRevivalHost::OnEnemyDeath;
   // The player has been revived.
   void RespawnPlayer() override;
   // A zombie level always offers a revival (the player still needs a video).

@@ -104,12 +104,10 @@ TEST_F(HitsTest, CharacterDamageVariesByFiveAndTheNumberShowsItsColour) {
   CharacterDamage* z = Zombie(5);
   Frames(1);
   const RaycastHit hit = RayAhead();
-  float lost = 0;
   int below = 0, above = 0;
   for (int i = 0; i < 200; ++i) {
     const float before = z->hitPoints;
     wb->HitObject(hit, {0, 0, 1}, false);
-    lost += before - z->hitPoints;
     ASSERT_GE(wb->damageAmt, 45.f);
     ASSERT_LE(wb->damageAmt, 55.f);
     EXPECT_NEAR(before - z->hitPoints, wb->damageAmt, 0.01f);
