@@ -19,8 +19,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/data/WeaponManager.h"
-#include "game/startup/EngineBoot.h"
-#include "game/ui/CharacterItem.h"
+#include "game/run/EngineBoot.h"
+#include "game/data/CharacterItem.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

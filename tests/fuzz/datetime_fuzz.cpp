@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/store/KeyValueStore.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

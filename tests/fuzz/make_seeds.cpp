@@ -12,7 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/data/DateTime.h"
+#include "game/core/DateTime.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/NavFuzzWorld.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/store/KeyValueStore.h"
-#include "game/startup/GameApp.h"
+#include "game/run/GameApp.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
