@@ -365,7 +365,8 @@ DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
     DamageResult r{true, info.amount};
     if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
     r.damageNumbers = true;
-    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, false, nullptr, 0);
+    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, info.explosion, nullptr,
+                0);
     return r;
   }
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);

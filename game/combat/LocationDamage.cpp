@@ -49,7 +49,7 @@ DamageResult LocationDamage::TakeDamage(const DamageInfo& info) {
     DamageResult r{true, info.amount};
     if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
     r.damageNumbers = true;
-    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, false);
+    ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, info.explosion);
     return r;
   }
   return {};

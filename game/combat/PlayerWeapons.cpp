@@ -668,7 +668,7 @@ eng::AudioSource* PlayerWeapons::SecondSource() const { return aSources.size() >
 
 // ---- registration --------------------------------------------------------------------
 
-void RegisterPlayerWeaponsComponents(eng::ComponentRegistry& r) {
+void PlayerWeapons::Reflect(eng::ComponentRegistry& r) {
   using P = PlayerWeapons;
   r.Register<P>("PlayerWeapons")
       .Field("firstWeapon", &P::firstWeapon)
@@ -685,27 +685,13 @@ void RegisterPlayerWeaponsComponents(eng::ComponentRegistry& r) {
       .Field("shellDzParentTime", &P::shellDzParentTime)
       .Field("shellBtParentTime", &P::shellBtParentTime)
       .Field("zoomPic", &P::zoomPic);
+}
 
-  r.Register<RotateWeapon>("RotateWeapon").Field("speed", &RotateWeapon::speed).Field("rigid", &RotateWeapon::rigid);
-
-  using I = Ironsights;
-  r.Register<I>("Ironsights")
-      .Field("defaultFov", &I::defaultFov)
-      .Field("zoomTime", &I::zoomTime)
-      .Field("gunMoveSpeed", &I::gunMoveSpeed)
-      .Field("dipReturnSpeed", &I::dipReturnSpeed)
-      .Field("swayAmount", &I::swayAmount)
-      .Field("maxSway", &I::maxSway)
-      .Field("swaySmooth", &I::swaySmooth)
-      .Field("kickReturnTime", &I::kickReturnTime)
-      .Field("rollBobAmt", &I::rollBobAmt)
-      .Field("mainCamera", &I::mainCamera)
-      .Field("WeaponPivotComponent", &I::WeaponPivotComponent);
-
-  r.Register<WeaponPivot>("WeaponPivot")
-      .Field("animOffsetSpeed", &WeaponPivot::animOffsetSpeed)
-      .Field("deadzoneZooming", &WeaponPivot::deadzoneZooming)
-      .Field("viewTransform", &WeaponPivot::viewTransform);
+void RegisterPlayerWeaponsComponents(eng::ComponentRegistry& r) {
+  PlayerWeapons::Reflect(r);
+  RotateWeapon::Reflect(r);
+  Ironsights::Reflect(r);
+  WeaponPivot::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -48,6 +48,8 @@ class WeaponManager;
 
 class PlayerWeapons : public eng::Component, public IPlayerArsenal, public IShellRideTimes {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kSwitchDuration = 0.87f;
   static constexpr float kGrenadeDisplayDuration = 2.f;
   static constexpr float kSprintSwitchDuration = 0.44f;

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -23,6 +24,10 @@ void RotateWeapon::Update() {
   time += eng::Time::deltaTime();
   const float degrees = transform()->localRotation.y + time * speed;
   transform()->localRotation = eng::AngleAxis(degrees, eng::VecUp());
+}
+
+void RotateWeapon::Reflect(eng::ComponentRegistry& r) {
+  r.Register<RotateWeapon>("RotateWeapon").Field("speed", &RotateWeapon::speed).Field("rigid", &RotateWeapon::rigid);
 }
 
 }  // namespace outbreak

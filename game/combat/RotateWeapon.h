@@ -11,10 +11,16 @@ namespace eng {
 class Rigidbody;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class RotateWeapon : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kStartDelay = 0.1f;
 
   float speed = 30.f;  // degrees per second

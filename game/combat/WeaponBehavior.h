@@ -53,31 +53,17 @@ class SmoothMouseLook;
 class WeaponPivot;
 struct CharacterItem;
 
-class WeaponBehavior : public FpsWeapon {
- public:
-  // Registers the settings content may give (WeaponBehaviorRegistry.cpp).
-  static void Reflect(eng::ComponentRegistry& registry);
-
-  // Layers of hit resolution, and the one the water cast leaves out.
-  static constexpr int kCharacterLayer = 13;
-  static constexpr int kBreakableLayer = 1;
-  static constexpr int kDefaultLayer = 0;
+// What a weapon template may set, by the flat names content files use
+// ("damage", "fireRate", "fireSnd", "muzzleFlash" ...): the weapon's settings,
+// kept apart from its running state. WeaponBehavior derives from it, so code
+// reads weapon->damage as before; weapon->settings() is the whole set. The
+// registration (WeaponBehaviorRegistry.cpp) reaches only these and the view
+// settings of FpsWeapon.
+struct WeaponSettings {
+  // The layer the water cast leaves out.
   static constexpr int kLiquidExcludedLayer = 18;
-  // Object-pool slot of the floating damage number.
-  static constexpr int kDamageTextPoolSlot = 6;
 
-  // ---- player objects (cached at set-up and when drawn) ----
-  eng::Ref<eng::GameObject> playerObj;        // the player (from the camera controller)
-  eng::Ref<eng::GameObject> weaponObj;        // the weapon root
-  eng::Ref<eng::Transform> mainCamTransform;  // the main camera's node
-  eng::Ref<FPSPlayer> FPSPlayerComponent;
-  eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
-  eng::Ref<Ironsights> IronsightsComponent;  // the aim controller
-  eng::Ref<SmoothMouseLook> MouseLookComponent;
-  eng::Ref<CameraControl> CameraControlComponent;
-  eng::Ref<PlayerWeapons> PlayerWeaponsComponent;
-  eng::Ref<InputControl> InputComponent;
-  eng::Ref<WeaponPivot> WeaponPivotComponent;
+  // ---- animation controllers (paths inside the template) ----
   // Animation controllers: this object's own (sprint lowering, the empty
   // click's state), the weapon model's ("Fire", "Reload", "Ready" ...), the
   // camera's ("CamReloadMP5" ...), and the optional third-person ones.
@@ -96,22 +82,17 @@ class WeaponBehavior : public FpsWeapon {
   int damage = 10;
   bool NeedAssit = true;
   float range = 100;
-  float rangeAmt = 0;
   float fireRate = 0.097f;
   int projectileCount = 1;
   int projectilePoolIndex = 0;  // 0: rays
   float bulletOffset = 1;
   eng::Ref<eng::GameObject> bulletRpg2;
   float projSpawnForward = 0.5f;
-  eng::Ref<eng::GameObject> projectile;
-  eng::Ref<eng::Rigidbody> projBody;
   float projectileForce = 0;
   bool pullProjectileForce = false;
   float minimumProjForce = 1.5f;
-  float projectileForceAmt = 0;
   float projRotUp = 0, projRotSide = 0;
   float shotSpread = 0;
-  float shotSpreadAmt = 0;
   bool useRecoilIncrease = false;
   int shotsBeforeRecoil = 4;
   float aimDirRecoilIncrease = 2;
@@ -121,26 +102,16 @@ class WeaponBehavior : public FpsWeapon {
   // ---- trigger and fire modes ----
   bool fireModeSelectable = false;
   bool semiAuto = false;
-  bool semiState = false;
   bool burstFire = false;
   int burstShots = 3;
-  bool burstState = false;
-  int burstShotsFired = 0;
-  bool burstHold = false;
   bool fireOnRelease = false;
-  bool fireOnReleaseState = false, pullAnimState = false, releaseAnimState = false, doReleaseFire = false;
   bool doCamPullAnim1 = false, doCamPullAnim2 = false, doCamReleaseAnim1 = false, doCamReleaseAnim2 = false;
   float CamPullAnim1speed = 1, CamPullAnim2speed = 1, CamReleaseAnim1speed = 1, CamReleaseAnim2speed = 1;
   float pullTime = 0.5f, releaseTime = 0.5f;
-  float pullTimer = 0.5f, releaseTimer = 0.5f;
   float maxHoldTime = 3;
-  float fireHoldTimer = 0, fireHoldMult = 0;
   float fuseTime = 2;
   bool fireableUnderwater = true;
-  bool waterFireState = false;
   bool silentShots = false, initialSilentShots = false;
-  int bulletsJustFired = 0;
-  int roundsSpent = 0;  // rounds (or throws) used since the weapon was made, for run reports
   bool canShoot = true;
   bool disableFiring = false;  // refuses fire in third-person view
 
@@ -153,26 +124,14 @@ class WeaponBehavior : public FpsWeapon {
   float offhandMeleeDamage = 100;
   bool allowDownwardMelee = true;
   bool meleeIfNoAmmo = false;
-  float lastMeleeTime = -16;
-  bool meleeActive = false;
-  bool meleeBlendState = false;
-  bool swingSide = false;  // false: left
 
   // ---- shot timing and sound ----
-  double nextFireTime = 0, lastFireTime = 0;
-  double schedulingTime = 0.1;
   double firingPauseMinimumTime = 0.05;
   double time = 0;
-  double oldTime = 0;
-  float oldTimeChecked = 0;
   bool audioDisabled = false;
   float firePitch = 1;
   std::shared_ptr<eng::AudioClip> fireSnd, meleeSnd, noammoSnd, pullSnd;
   float fireVol = 0.9f, otherVol = 1;
-  float oldFireVol = 0.9f, oldOtherVol = 1;
-  eng::Ref<eng::AudioSource> firefx, otherfx;
-  eng::Ref<eng::AudioSource> autoFireAsource1, autoFireAsource2;
-  bool curAutofireAsource = false;
 
   // ---- readiness, reload and ammunition ----
   int ammo = 150;
@@ -182,23 +141,11 @@ class WeaponBehavior : public FpsWeapon {
   int maxAmmo = 999;
   bool doReload = true;
   bool nonReloadWeapon = false;
-  int bulletsNeeded = 0;
-  int bulletsReloaded = 0;
   float reloadTime = 1.75f;
-  float reloadStartTime = -16, reloadEndTime = -16, reloadLastStartTime = -16;
   float reloadLastTime = 1.2f;
-  bool lastReload = false;
-  bool sprintReloadState = false;
   float readyTime = 0.6f;
   float offhandThrowReadyMod = 0.4f;
-  float readyTimeAmt = 0.6f;
-  bool isOffhandThrow = false;
-  float startTime = 0;
   float recoveryTime = -16;
-  float recoveryTimeAmt = 0.4f;
-  bool sprintState = false;
-  bool hideAnimState = false;
-  bool cantFireState = false;
   float horizontal = 0, vertical = 0;
   bool PistolSprintAnim = false;
   std::shared_ptr<eng::AudioClip> reloadSnd, reloadLastSnd, readySnd;
@@ -211,11 +158,8 @@ class WeaponBehavior : public FpsWeapon {
   std::string weaponDropObj;     // template of the dropped copy; "" = none
 
   // ---- hit resolution and shot feedback ----
-  float damageAmt = 0;
   int force = 200;
-  int hitCount = 0;
   bool NeedBulletHole = true;
-  bool isNeedBloodEffect = true;
   bool useTracers = true;
   eng::Vec3 tracerOffset{0};
   float tracerDist = 0, tracerSwimDist = 0, tracerDistTp = 0;
@@ -246,41 +190,23 @@ class WeaponBehavior : public FpsWeapon {
   float FlameFireForward = 0.15f;
   eng::Ref<eng::ParticleSystem> muzzleSmokeParticles, barrelSmokeParticles, flameFireParticles;
   eng::Ref<eng::Transform> smokePositionTP;  // the third-person smoke point
-  bool muzzActive = true;
-  bool barrelSmokeActive = false;
-  // Aim of the current shot: the weapon's look direction and, in third
-  // person, the eye-to-aim-point direction.
-  eng::Vec3 weaponLookDirection{0, 0, 1};
-  eng::Vec3 lookDirection{0, 0, 1};
 
   // ---- view motion ----
   eng::Ref<eng::GameObject> weaponMesh;
-  eng::Vec3 initialWeaponMeshScale{1}, weaponMeshInitalPos{0};
-  bool thirdpersonState = false;
-  float initialRollAngle = 0;
   float weapRollAmt = 1;
-  float weapRollAmtSmoothed = 0, rollAngleVel = 0;
-  float strafeSmoothed = 0;
-  float rollRot = 0;
   float rollNeutralAngle = 0;
   float rollSwayAmt = 30;
   float strafeRoll = 0.5f;
   float blockRoll = 30, backstabRoll = 30;
-  eng::Vec3 gunAngles{0}, gunAnglesTarget{0}, gunAngleVel{0};
   bool shadeWeapon = false;
   bool manualShadingMode = false;
-  bool shaded = false;
   eng::Ref<eng::Transform> sunLightObj;
-  eng::Vec3 litPos{0};
   float updateInterval = 0.25f;
-  float lastUpdate = 0;
   eng::Ref<eng::MeshRenderer> ignoreMeshShading;
   eng::Color shadeColor{0.5f, 0.5f, 0.5f, 1};
-  eng::Color smoothedColor{1, 1, 1, 1};
   bool useWeaponKick = true;
   float kickUp = 7, kickSide = 2, kickRoll = 15;
   float kickUpAmt = 0, kickSideAmt = 0, kickRollAmt = 20;
-  eng::Quat kickRotation{1, 0, 0, 0};
   float randZkick = 0;
   bool useViewClimb = false;
   float viewClimbUp = 1, viewClimbSide = 1, viewClimbRight = 0.75f;
@@ -288,7 +214,7 @@ class WeaponBehavior : public FpsWeapon {
   // Weapon light.
   bool useLight = false;
   eng::Ref<eng::Transform> lightBaseObj;
-  bool flipLightFacing = false, useZoomSwitch = false, lightOn = false, lightOnState = false;
+  bool flipLightFacing = false, useZoomSwitch = false, lightOn = false;
   eng::Ref<eng::MeshRenderer> lightConeMesh;
   eng::Ref<eng::Light> spot, point;
   float pointRange2Cam = 8, pointRange1Cam = 0.2f;
@@ -306,6 +232,111 @@ class WeaponBehavior : public FpsWeapon {
   bool onlyBlockMelee = false, shootFromBlock = false;
   float tpSwingTimeL = 0.14f, tpSwingTimeR = 0.25f;
   bool verticalWeapon = false;
+};
+
+class WeaponBehavior : public FpsWeapon, public WeaponSettings {
+ public:
+  // Registers the settings content may give (WeaponBehaviorRegistry.cpp).
+  static void Reflect(eng::ComponentRegistry& registry);
+  // The settings alone: what the template gave, or the defaults.
+  WeaponSettings& settings() { return *this; }
+  const WeaponSettings& settings() const { return *this; }
+
+  // Layers of hit resolution (the one the water cast leaves out is in the settings).
+  static constexpr int kCharacterLayer = 13;
+  static constexpr int kBreakableLayer = 1;
+  static constexpr int kDefaultLayer = 0;
+  // Object-pool slot of the floating damage number.
+  static constexpr int kDamageTextPoolSlot = 6;
+
+  // The running state below is the weapon's own; no template can set it.
+  // ---- player objects (cached at set-up and when drawn) ----
+  eng::Ref<eng::GameObject> playerObj;        // the player (from the camera controller)
+  eng::Ref<eng::GameObject> weaponObj;        // the weapon root
+  eng::Ref<eng::Transform> mainCamTransform;  // the main camera's node
+  eng::Ref<FPSPlayer> FPSPlayerComponent;
+  eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
+  eng::Ref<Ironsights> IronsightsComponent;  // the aim controller
+  eng::Ref<SmoothMouseLook> MouseLookComponent;
+  eng::Ref<CameraControl> CameraControlComponent;
+  eng::Ref<PlayerWeapons> PlayerWeaponsComponent;
+  eng::Ref<InputControl> InputComponent;
+  eng::Ref<WeaponPivot> WeaponPivotComponent;
+
+  // ---- damage and reach ----
+  float rangeAmt = 0;
+  eng::Ref<eng::GameObject> projectile;
+  eng::Ref<eng::Rigidbody> projBody;
+  float projectileForceAmt = 0;
+  float shotSpreadAmt = 0;
+
+  // ---- trigger and fire modes ----
+  bool semiState = false;
+  bool burstState = false;
+  int burstShotsFired = 0;
+  bool burstHold = false;
+  bool fireOnReleaseState = false, pullAnimState = false, releaseAnimState = false, doReleaseFire = false;
+  float pullTimer = 0.5f, releaseTimer = 0.5f;
+  float fireHoldTimer = 0, fireHoldMult = 0;
+  bool waterFireState = false;
+  int bulletsJustFired = 0;
+  int roundsSpent = 0;  // rounds (or throws) used since the weapon was made, for run reports
+
+  // ---- melee ----
+  float lastMeleeTime = -16;
+  bool meleeActive = false;
+  bool meleeBlendState = false;
+  bool swingSide = false;  // false: left
+
+  // ---- shot timing and sound ----
+  double nextFireTime = 0, lastFireTime = 0;
+  double schedulingTime = 0.1;
+  double oldTime = 0;
+  float oldTimeChecked = 0;
+  float oldFireVol = 0.9f, oldOtherVol = 1;
+  eng::Ref<eng::AudioSource> firefx, otherfx;
+  eng::Ref<eng::AudioSource> autoFireAsource1, autoFireAsource2;
+  bool curAutofireAsource = false;
+
+  // ---- readiness, reload and ammunition ----
+  int bulletsNeeded = 0;
+  int bulletsReloaded = 0;
+  float reloadStartTime = -16, reloadEndTime = -16, reloadLastStartTime = -16;
+  bool lastReload = false;
+  bool sprintReloadState = false;
+  float readyTimeAmt = 0.6f;
+  bool isOffhandThrow = false;
+  float startTime = 0;
+  float recoveryTimeAmt = 0.4f;
+  bool sprintState = false;
+  bool hideAnimState = false;
+  bool cantFireState = false;
+
+  // ---- hit resolution and shot feedback ----
+  float damageAmt = 0;
+  int hitCount = 0;
+  bool isNeedBloodEffect = true;
+  bool muzzActive = true;
+  bool barrelSmokeActive = false;
+  // Aim of the current shot: the weapon's look direction and, in third
+  // person, the eye-to-aim-point direction.
+  eng::Vec3 weaponLookDirection{0, 0, 1};
+  eng::Vec3 lookDirection{0, 0, 1};
+
+  // ---- view motion ----
+  eng::Vec3 initialWeaponMeshScale{1}, weaponMeshInitalPos{0};
+  bool thirdpersonState = false;
+  float initialRollAngle = 0;
+  float weapRollAmtSmoothed = 0, rollAngleVel = 0;
+  float strafeSmoothed = 0;
+  float rollRot = 0;
+  eng::Vec3 gunAngles{0}, gunAnglesTarget{0}, gunAngleVel{0};
+  bool shaded = false;
+  eng::Vec3 litPos{0};
+  float lastUpdate = 0;
+  eng::Color smoothedColor{1, 1, 1, 1};
+  eng::Quat kickRotation{1, 0, 0, 0};
+  bool lightOnState = false;
 
   // ---- lifecycle ----
   void Awake() override;

@@ -6,7 +6,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/CharacterDamage.h"
-#include "game/combat/LocationDamage.h"
 #include "game/fps/ai/Explosion.h"
 #include "game/fps/ai/IDamageable.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -62,10 +61,16 @@ void ZombieExplosion::Blast() {
         player->TakeDamage(blast);
       }
     } else if (g->layer == kCharacterLayer) {
-      if (auto* cd = g->GetComponent<CharacterDamage>())
-        cd->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true, nullptr, 0);
-      if (auto* loc = g->GetComponent<LocationDamage>())
-        loc->ApplyDamage(damage, eng::Vec3(0), explosePosition, self, false, true);
+      // Characters take it where it reaches their hit colliders, each
+      // collider's own receiver (body or hit location), thrown from the centre.
+      DamageInfo blast;
+      blast.amount = damage;
+      blast.attackerPosition = explosePosition;
+      blast.attacker = self;
+      blast.source = DamageSource::Shot;
+      blast.explosion = true;
+      blast.hitCollider = c;
+      Damage(g, blast);
     } else if (g->layer == 0) {
       if (IDamageable* thing = g->GetComponent<IDamageable>()) {
         DamageInfo blast;

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "game/core/SoundSettings.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -175,5 +176,7 @@ void AudioManager::ResumeVolume() {
   if (eng::AudioSource* s = _musicAudioSource.get()) s->mute = false;
   if (eng::AudioSource* s = _soundAudioSource.get()) s->mute = false;
 }
+
+void AudioManager::Reflect(eng::ComponentRegistry& r) { r.Register<AudioManager>("AudioManager"); }
 
 }  // namespace outbreak

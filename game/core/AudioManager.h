@@ -13,6 +13,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 enum class SoundType { Sound_Button = 0, Sound_HeadShoot = 1, Sound_GetCoin = 2 };
@@ -24,6 +28,8 @@ const char* MusicTypeName(MusicType t);
 
 class AudioManager : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The live instance, or null; cleared when it is destroyed.
   static AudioManager* instance;
 

@@ -13,6 +13,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/TipView.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -122,5 +123,7 @@ std::string GameUtility::SecondToMinute(float time) {
 int64_t GameUtility::ConvertDateTimeInt(const DateTime& time) { return time.SecondsSince1970(); }
 
 int64_t GameUtility::ConvertDateTimeInt_MillSeconds(const DateTime& time) { return time.MillisecondsSince1970(); }
+
+void GameUtility::Reflect(eng::ComponentRegistry& r) { r.Register<GameUtility>("GameUtility"); }
 
 }  // namespace outbreak

@@ -12,10 +12,16 @@
 #include "engine/core/Transform.h"
 #include "game/core/DateTime.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class GameUtility : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The live instance, or null; cleared when it is destroyed.
   static GameUtility* instance;
 

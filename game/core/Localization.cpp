@@ -158,7 +158,11 @@ void LocalizedText::Apply() {
 void RegisterLocalizationComponents(eng::ComponentRegistry& registry) {
   // Every module whose templates carry translated labels asks for it.
   if (registry.Find("LocalizedText")) return;
-  registry.Register<LocalizedText>("LocalizedText").Field("term", &LocalizedText::term);
+  LocalizedText::Reflect(registry);
+}
+
+void LocalizedText::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LocalizedText>("LocalizedText").Field("term", &LocalizedText::term);
 }
 
 }  // namespace outbreak

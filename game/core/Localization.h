@@ -40,6 +40,8 @@ class Localization {
 // again whenever the language changes while it is shown.
 class LocalizedText : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   std::string term;
 
   void OnEnable() override;

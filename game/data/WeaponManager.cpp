@@ -352,8 +352,8 @@ void WeaponManager::Save2File(bool isUpload) {
   if (isUpload) Events().TriggerEvent(EventStringEnum::OnUploadToCloud);
 }
 
-void RegisterWeaponDataComponents(eng::ComponentRegistry& registry) {
-  registry.Register<WeaponManager>("WeaponManager");
-}
+void WeaponManager::Reflect(eng::ComponentRegistry& r) { r.Register<WeaponManager>("WeaponManager"); }
+
+void RegisterWeaponDataComponents(eng::ComponentRegistry& registry) { WeaponManager::Reflect(registry); }
 
 }  // namespace outbreak

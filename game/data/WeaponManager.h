@@ -30,6 +30,8 @@ namespace outbreak {
 
 class WeaponManager : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr const char* kWeaponStringKey = "weapon";
   // Below the content root.
   static constexpr const char* kCatalogueFile = "data/Weapons.json";

@@ -32,6 +32,10 @@ class Sprite;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSPlayer;
@@ -41,6 +45,8 @@ class WeaponBehavior;
 
 class ChangeControlMotion : public eng::Component, public IPickedGrenades {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The control canvas of the current match; empty once it is gone.
   static eng::Ref<ChangeControlMotion> Instance;
   // SimpleHUD.Instance.ShowAddHpEffect(): the HUD fills it; empty, no effect shows.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -44,6 +45,18 @@ void CrosshairGraphic::Populate(const eng::UiDrawContext& ctx) {
     for (const eng::Rect& s : strokes) ctx.AddRect({s.x - o, s.y - o, s.width + 2 * o, s.height + 2 * o}, all, rim, nullptr);
   eng::Color col = drawColor(ctx.alpha);
   for (const eng::Rect& s : strokes) ctx.AddRect(s, all, col, nullptr);
+}
+
+void CrosshairGraphic::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CrosshairGraphic>("CrosshairGraphic")
+      .Field("color", &eng::Graphic::color)
+      .Field("gap", &CrosshairGraphic::gap)
+      .Field("armLength", &CrosshairGraphic::armLength)
+      .Field("lineWidth", &CrosshairGraphic::lineWidth)
+      .Field("outlineWidth", &CrosshairGraphic::outlineWidth)
+      .Field("outlineColor", &CrosshairGraphic::outlineColor)
+      .Field("dotSize", &CrosshairGraphic::dotSize)
+      .Field("lockSize", &CrosshairGraphic::lockSize);
 }
 
 }  // namespace outbreak

@@ -9,10 +9,16 @@
 
 #include "engine/ui/Graphic.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CrosshairGraphic : public eng::Graphic {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float gap = 10.f;         // from the centre to the inner end of each arm
   float armLength = 14.f;
   float lineWidth = 3.f;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/combat/CharacterDamage.h"
 #include "game/fps/player/FPSPlayer.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -66,6 +67,15 @@ void NameTips::Update() {
   } else {
     label->SetEnabled(false);
   }
+}
+
+void NameTips::Reflect(eng::ComponentRegistry& r) {
+  using N = NameTips;
+  r.Register<N>("NameTips")
+      .Field("nameLable", &N::nameLable)
+      .Field("enemyMask", &N::enemyMask)
+      .Field("IgnoreMask", &N::IgnoreMask)
+      .Field("AssistedTargetingRadius", &N::AssistedTargetingRadius);
 }
 
 }  // namespace outbreak

@@ -13,12 +13,18 @@ class GameObject;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSPlayer;
 
 class NameTips : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<FPSPlayer> Player;
   eng::Ref<eng::Text> nameLable;
   // Characters' hit boxes are on layer 13.

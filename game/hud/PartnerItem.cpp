@@ -12,6 +12,8 @@
 #include "game/hud/SimpleHUD.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "game/data/CharacterItem.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/Selectable.h"
 
 namespace outbreak {
 
@@ -94,6 +96,15 @@ eng::Routine PartnerItem::Watch(bool isPlayer) {
   if (eng::Image* s = sliderHp.get()) s->fillAmount = 0;
   currentPoints = 0;
   (isPlayer ? CheckPlayerState : CheckPartnerState) = {};
+}
+
+void PartnerItem::Reflect(eng::ComponentRegistry& r) {
+  using P = PartnerItem;
+  r.Register<P>("PartnerItem")
+      .Field("partIcon", &P::partIcon)
+      .Field("sliderHp", &P::sliderHp)
+      .Field("dieEffect", &P::dieEffect)
+      .Field("getHurtEffect", &P::getHurtEffect);
 }
 
 }  // namespace outbreak

@@ -10,6 +10,10 @@ namespace eng {
 class Image;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CharacterDamage;
@@ -18,6 +22,8 @@ struct CharacterItem;
 
 class PartnerItem : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Image> partIcon;
   eng::Ref<eng::Image> sliderHp;
   eng::Ref<eng::Image> dieEffect;

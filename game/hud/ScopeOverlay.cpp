@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -58,6 +59,16 @@ void ScopeOverlay::Populate(const eng::UiDrawContext& ctx) {
   ctx.AddRect({lens.x, c.y - w * 0.5f, post, w}, all, col, nullptr);
   ctx.AddRect({lens.xMax() - post, c.y - w * 0.5f, post, w}, all, col, nullptr);
   ctx.AddRect({c.x - w * 0.5f, lens.y, w, post}, all, col, nullptr);
+}
+
+void ScopeOverlay::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ScopeOverlay>("ScopeOverlay")
+      .Field("color", &eng::Graphic::color)
+      .Field("raycastTarget", &eng::Graphic::raycastTarget)
+      .Field("lensSize", &ScopeOverlay::lensSize)
+      .Field("lineWidth", &ScopeOverlay::lineWidth)
+      .Field("postWidth", &ScopeOverlay::postWidth)
+      .Field("postGap", &ScopeOverlay::postGap);
 }
 
 }  // namespace outbreak

@@ -7,10 +7,16 @@
 
 #include "engine/ui/Graphic.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ScopeOverlay : public eng::Graphic {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float lensSize = 0.94f;  // lens diameter, share of the shorter side
   float lineWidth = 2.f;   // reticle line, canvas units
   float postWidth = 7.f;   // the thick outer posts of the reticle

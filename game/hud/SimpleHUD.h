@@ -39,6 +39,10 @@ class Sprite;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSPlayer;
@@ -51,6 +55,8 @@ struct WeaponItem;
 
 class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPanel {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<SimpleHUD> Instance;
 
   // What the revival panel of team and solo matches shows of a killer, from

@@ -19,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "engine/routine/Routine.h"
 
 namespace eng {
@@ -33,6 +34,9 @@ namespace outbreak {
 
 class FinishPanel : public eng::Component {
  public:
+  // The fields every results panel shares, for the panel's own Reflect.
+  template <class T>
+  static void ReflectPanelFields(eng::ComponentTypeBuilder<T>& b);
   eng::Ref<eng::Text> txtReward;  // the coin counter, "x" + value
   eng::Ref<eng::Button> btnDoubleReward;
   eng::Ref<eng::Text> killNum;
@@ -107,5 +111,23 @@ class FinishPanel : public eng::Component {
   bool leaving_ = false;
   bool countUpBegun_ = false;
 };
+
+template <class T>
+void FinishPanel::ReflectPanelFields(eng::ComponentTypeBuilder<T>& b) {
+  b.Field("txtReward", &FinishPanel::txtReward)
+      .Field("btnDoubleReward", &FinishPanel::btnDoubleReward)
+      .Field("killNum", &FinishPanel::killNum)
+      .Field("killAddCash", &FinishPanel::killAddCash)
+      .Field("headShotsNum", &FinishPanel::headShotsNum)
+      .Field("headShotsAddCash", &FinishPanel::headShotsAddCash)
+      .Field("winAddCash", &FinishPanel::winAddCash)
+      .Field("audioSource", &FinishPanel::audioSource)
+      .template Property<std::string>("successClip",
+                                      [](T& p, std::string n) { p.successClip = FinishPanel::LoadClip(n); })
+      .template Property<std::string>("failClip", [](T& p, std::string n) { p.failClip = FinishPanel::LoadClip(n); })
+      .template Property<std::string>("coinAudio", [](T& p, std::string n) { p.coinAudio = FinishPanel::LoadClip(n); })
+      .Field("winTitle", &FinishPanel::winTitle)
+      .Field("loseTitle", &FinishPanel::loseTitle);
+}
 
 }  // namespace outbreak

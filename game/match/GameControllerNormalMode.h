@@ -37,6 +37,10 @@ class GameObject;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class IZombieLevelPlayer;
@@ -44,6 +48,8 @@ class WaypointGroup;
 
 class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHost, public IMatchState {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The controller of the last zombie level created; empty once it is gone.
   static eng::Ref<GameControllerNormalMode> instance;
 

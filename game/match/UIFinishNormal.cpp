@@ -17,6 +17,8 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/TaskTypes.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioSource.h"
 
 namespace outbreak {
 
@@ -105,6 +107,17 @@ void UIFinishNormal::OnClickReceiveRewardBtn() {
 void UIFinishNormal::OnClickReloadBtn() {
   if (!_outcomeSet || _isSuccess || leaving()) return;
   Leave([] { return LoadingScenesManager::GetInstance().ReloadNowScene(); });
+}
+
+void UIFinishNormal::Reflect(eng::ComponentRegistry& r) {
+  using C = UIFinishNormal;
+  auto b = r.Register<C>("UIFinishNormal");
+  ReflectPanelFields(b);
+  b.Field("ticketsObj", &C::ticketsObj)
+      .Field("ticketsAddNum", &C::ticketsAddNum)
+      .Field("_nextBtn", &C::_nextBtn)
+      .Field("_endGameBtn", &C::_endGameBtn)
+      .Field("_reloadBtn", &C::_reloadBtn);
 }
 
 }  // namespace outbreak

@@ -16,10 +16,16 @@ class GameObject;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class UIFinishNormal : public FinishPanel {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::GameObject> ticketsObj;  // the tickets line
   eng::Ref<eng::Text> ticketsAddNum;
   eng::Ref<eng::Button> _nextBtn;

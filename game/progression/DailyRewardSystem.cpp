@@ -21,6 +21,8 @@
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/notices/NoticeArt.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -281,6 +283,19 @@ void DailyRewardSystem::OnClickCloseBtn() {
   // Only while it is the front window: Pop closes whatever is on top.
   UIMainController* mc = UIMainController::instance;
   if (mc && mc->GetCurrentUIType() == selfUIType && selfUIType != UIType::UnKnown) mc->Pop();
+}
+
+void DailyRewardSystem::Reflect(eng::ComponentRegistry& r) {
+  auto daily = r.Register<DailyRewardSystem>("DailyRewardSystem");
+  RegisterWindowFields(daily)
+      .Field("firstWeapon", &DailyRewardSystem::firstWeapon)
+      .Field("finallyWeapon", &DailyRewardSystem::finallyWeapon)
+      .Field("dones", &DailyRewardSystem::dones)
+      .Field("readyMarks", &DailyRewardSystem::readyMarks)
+      .Field("rewardTexts", &DailyRewardSystem::rewardTexts)
+      .Field("getRewardBtn", &DailyRewardSystem::getRewardBtn)
+      .Field("getDoubleBtn", &DailyRewardSystem::getDoubleBtn)
+      .Field("closeBtn", &DailyRewardSystem::closeBtn);
 }
 
 }  // namespace outbreak

@@ -26,12 +26,18 @@ class GameObject;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 struct WeaponItem;
 
 class DailyRewardSystem : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr int kDays = 7;
   static constexpr float kTipSeconds = 2.f;
 

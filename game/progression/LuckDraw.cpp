@@ -24,6 +24,7 @@
 #include "game/startup/LoadingOnces.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/hub/MapChoosePlane.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -267,6 +268,21 @@ eng::Routine LuckDraw::Countdown() {
     // The countdown moves on, and a new day or a ticket paid in elsewhere shows.
     UpdateFreeLuckDrawBtnState();
   }
+}
+
+void LuckDraw::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LuckDraw>("LuckDraw")
+      .Field("itemParent", &LuckDraw::itemParent)
+      .Field("startBtn", &LuckDraw::startBtn)
+      .Field("contentText", &LuckDraw::contentText)
+      .Field("watchImg", &LuckDraw::watchImg)
+      .Field("ticketImg", &LuckDraw::ticketImg)
+      .Field("_turtoTipObj", &LuckDraw::_turtoTipObj)
+      .Field("_maxRotateSpeed", &LuckDraw::_maxRotateSpeed)
+      .Field("_minRotateSpeed", &LuckDraw::_minRotateSpeed)
+      .Field("_normalRoteSpeed", &LuckDraw::_normalRoteSpeed)
+      .Field("_addRotateSpeed", &LuckDraw::_addRotateSpeed)
+      .Field("_reduceRotateSpeed", &LuckDraw::_reduceRotateSpeed);
 }
 
 }  // namespace outbreak

@@ -22,6 +22,10 @@ class Text;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class LuckDrawItem;
@@ -31,6 +35,8 @@ enum class LuckyDrawType { Common = 0 };
 
 class LuckDraw : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // Until this catalogue position is owned every spin stops on kFirstPrizeSlot.
   static constexpr int kFirstPrizeWeapon = 7;
   static constexpr int kFirstPrizeSlot = 3;

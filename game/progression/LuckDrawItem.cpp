@@ -7,6 +7,7 @@
 #include "game/data/WeaponManager.h"
 #include "game/progression/LuckDrawPlane.h"
 #include "game/ui/notices/NoticeArt.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -91,6 +92,18 @@ eng::Routine LuckDrawItem::Blink() {
     if (LuckDrawPlane* plane = LuckDrawPlane::instance) plane->RecieveDayReward(giftType, rewardNum, true, RewardWeapon());
     co_return;
   }
+}
+
+void LuckDrawItem::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LuckDrawItem>("LuckDrawItem")
+      .Field("itemIndex", &LuckDrawItem::itemIndex)
+      .Field("drawWeight", &LuckDrawItem::drawWeight)
+      .Field("giftType", &LuckDrawItem::giftType)
+      .Field("rewardNum", &LuckDrawItem::rewardNum)
+      .Field("rewardWeaponId", &LuckDrawItem::rewardWeaponId)
+      .Field("_selectedImg", &LuckDrawItem::_selectedImg)
+      .Field("iconImg", &LuckDrawItem::iconImg)
+      .Field("amountText", &LuckDrawItem::amountText);
 }
 
 }  // namespace outbreak

@@ -16,12 +16,18 @@ class Image;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 struct WeaponItem;
 
 class LuckDrawItem : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kBlinkSeconds = 0.2f;
   static constexpr int kBlinks = 6;
 

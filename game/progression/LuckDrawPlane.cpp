@@ -17,6 +17,9 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -220,6 +223,17 @@ void LuckDrawPlane::RecieveDayReward(SignInGiftType giftType, int rewardNum, boo
     _isCanChangeOrClosedLuckDrawPlane = true;
     OnRewardClosed();
   }
+}
+
+void LuckDrawPlane::Reflect(eng::ComponentRegistry& r) {
+  auto plane = r.Register<LuckDrawPlane>("LuckDrawPlane");
+  RegisterWindowFields(plane)
+      .Field("_currentLuckDraw", &LuckDrawPlane::_currentLuckDraw)
+      .Field("_closeBtn", &LuckDrawPlane::_closeBtn)
+      .Field("_luckDrawAudioSources", &LuckDrawPlane::_luckDrawAudioSources)
+      .Property<std::string>("_luckDrawClip", [](LuckDrawPlane& p, std::string c) { p._luckDrawClip = eng::Audio::Load(c); })
+      .Property<std::string>("_luckDrawSuccessClip",
+                             [](LuckDrawPlane& p, std::string c) { p._luckDrawSuccessClip = eng::Audio::Load(c); });
 }
 
 }  // namespace outbreak

@@ -24,6 +24,10 @@ class AudioSource;
 class Button;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class LuckDraw;
@@ -31,6 +35,8 @@ struct WeaponItem;
 
 class LuckDrawPlane : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr const char* kFreeDateKey = "FreeLuckDrawDate";  // the hub's dot reads it too
   static constexpr const char* kVideoDateKey = "FreeWatchMovieLuckDrawDate";
   static constexpr const char* kWatchMovieDayTimeKey = "WatchMovieDayTime";

@@ -15,6 +15,7 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -135,6 +136,34 @@ void TaskItem::OnClickCollect() {
     }
   }
   gameObject()->SetActive(false);
+}
+
+// The task kinds come first: currentType carries them.
+void TaskItem::Reflect(eng::ComponentRegistry& r) {
+  r.Enum<TaskType>("TaskType", {{"GamePlayCount", TaskType::GamePlayCount},
+                                {"GameTeamPlayCount", TaskType::GameTeamPlayCount},
+                                {"GameSoloPlayCount", TaskType::GameSoloPlayCount},
+                                {"GameWinCount", TaskType::GameWinCount},
+                                {"WeaponUpgradeCount", TaskType::WeaponUpgradeCount},
+                                {"KillCount", TaskType::KillCount},
+                                {"HeadShotCount", TaskType::HeadShotCount},
+                                {"LuckDrawCount", TaskType::LuckDrawCount},
+                                {"ChangeTeamCount", TaskType::ChangeTeamCount},
+                                {"RewardWatchCount", TaskType::RewardWatchCount}});
+  r.Register<TaskItem>("TaskItem")
+      .Field("currentType", &TaskItem::currentType)
+      .Field("rewardType", &TaskItem::rewardType)
+      .Field("minCount", &TaskItem::minCount)
+      .Field("maxCount", &TaskItem::maxCount)
+      .Field("mainTaskText", &TaskItem::mainTaskText)
+      .Field("collectBtn", &TaskItem::collectBtn)
+      .Field("inProgress", &TaskItem::inProgress)
+      .Field("completeSlider", &TaskItem::completeSlider)
+      .Field("taskText", &TaskItem::taskText)
+      .Field("progressText", &TaskItem::progressText)
+      .Field("rewardText", &TaskItem::rewardText)
+      .Field("medcalBagSprite", &TaskItem::medcalBagSprite)
+      .Field("grenadeSprite", &TaskItem::grenadeSprite);
 }
 
 }  // namespace outbreak

@@ -21,10 +21,16 @@ class RectTransform;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class TaskItem : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The bar's full width in canvas units.
   static constexpr float kBarWidth = 366.f;
 

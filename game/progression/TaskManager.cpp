@@ -8,6 +8,7 @@
 #include "game/core/GameUtility.h"
 #include "game/data/ArchiveData.h"
 #include "game/core/DateTime.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -81,6 +82,10 @@ void TaskManager::ClearAllTaskCount() {
     eng::Prefs::SetInt(CollectedKey(type), 0);
   }
   GameUtility::ConvertDateTimeToLong(DateTime::Now());
+}
+
+void TaskManager::Reflect(eng::ComponentRegistry& r) {
+  r.Register<TaskManager>("TaskManager");
 }
 
 }  // namespace outbreak

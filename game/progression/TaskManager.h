@@ -19,10 +19,16 @@
 #include "game/progression/TaskType.h"
 #include "game/ui/hub/TaskHintSource.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class TaskManager : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The running manager; empty before the first one and after it is gone.
   static eng::Ref<TaskManager> Instance;
 

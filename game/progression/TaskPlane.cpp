@@ -10,6 +10,8 @@
 #include "game/progression/TaskManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -55,6 +57,11 @@ bool TaskPlane::AnyWaiting() const {
 void TaskPlane::OnClickCloseBtn() {
   UIMainController* mc = UIMainController::instance;
   if (mc && mc->GetCurrentUIType() == selfUIType) mc->Pop();
+}
+
+void TaskPlane::Reflect(eng::ComponentRegistry& r) {
+  auto tasks = r.Register<TaskPlane>("TaskPlane");
+  RegisterWindowFields(tasks).Field("taskContent", &TaskPlane::taskContent).Field("closeBtn", &TaskPlane::closeBtn);
 }
 
 }  // namespace outbreak

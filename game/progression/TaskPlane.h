@@ -13,12 +13,18 @@ class Button;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class TaskItem;
 
 class TaskPlane : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Transform> taskContent;  // "TaskContent" when not set
   eng::Ref<eng::Button> closeBtn;        // "Button_Close" when not set
 

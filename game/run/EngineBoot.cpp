@@ -87,9 +87,9 @@ void RegisterAllComponents() {
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
-  r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
-  r.Register<AudioManager>("AudioManager");
-  r.Register<GameUtility>("GameUtility");
+  GameManager::Reflect(r);
+  AudioManager::Reflect(r);
+  GameUtility::Reflect(r);
 }
 
 bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,

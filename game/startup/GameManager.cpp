@@ -4,6 +4,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/AudioManager.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -31,6 +32,10 @@ void GameManager::OnDestroy() {
 void GameManager::ShowWeaponChooseInGame(bool isShow) {
   isShowWeaponChoosePlane = isShow;
   if (weaponChooseInGame) weaponChooseInGame->SetActive(isShow);
+}
+
+void GameManager::Reflect(eng::ComponentRegistry& r) {
+  r.Register<GameManager>("GameManager").Field("weaponChooseInGame", &GameManager::weaponChooseInGame);
 }
 
 }  // namespace outbreak

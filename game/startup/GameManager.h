@@ -9,10 +9,16 @@ namespace eng {
 class GameObject;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class GameManager : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The manager of the current match scene; empty once it is gone.
   static eng::Ref<GameManager> Instance;
 

@@ -5,10 +5,16 @@
 
 #include "game/startup/ProgressLoader.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class LoadingGame : public ProgressLoader {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   LoadingGame() { _bannarShowTime = 5.f; }
   // Runs LoadScene(sceneName) on this object.
   void StartLoading(const std::string& sceneName);

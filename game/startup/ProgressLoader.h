@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace eng {
 class AsyncOperation;
@@ -18,6 +19,9 @@ namespace outbreak {
 
 class ProgressLoader : public eng::Component {
  public:
+  // The fields every loader shares, for the loader's own Reflect.
+  template <class T>
+  static void ReflectLoaderFields(eng::ComponentTypeBuilder<T>&& b);
   eng::Ref<eng::RectTransform> bottomGrid;             // the bar's background: the full width
   eng::Ref<eng::RectTransform> _image_SliderContent;  // the bar's filling
   float _offSet = 1.f;                                 // added to the full width
@@ -44,5 +48,13 @@ class ProgressLoader : public eng::Component {
   double Now() const;
   float progress_ = 0.f;
 };
+
+template <class T>
+void ProgressLoader::ReflectLoaderFields(eng::ComponentTypeBuilder<T>&& b) {
+  b.Field("bottomGrid", &T::bottomGrid)
+      .Field("_image_SliderContent", &T::_image_SliderContent)
+      .Field("_offSet", &T::_offSet)
+      .Field("_bannarShowTime", &T::_bannarShowTime);
+}
 
 }  // namespace outbreak

@@ -1,4 +1,6 @@
 #include "game/startup/Splash.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace outbreak {
 
@@ -11,5 +13,7 @@ void Splash::OnDestroy() {
 }
 
 void Splash::StartLoading() { StartRoutine(LoadScene(), "LoadScene"); }
+
+void Splash::Reflect(eng::ComponentRegistry& r) { ReflectLoaderFields(r.Register<Splash>("Splash")); }
 
 }  // namespace outbreak

@@ -3,10 +3,16 @@
 // Its minimum time runs in real time, whatever the game speed.
 #include "game/startup/ProgressLoader.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class Splash : public ProgressLoader {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<Splash> instance;
   static constexpr const char* kMenuScene = "Start";
 

@@ -1,7 +1,6 @@
 #include "game/startup/StartupComponents.h"
 
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/ui/RectTransform.h"
 #include "game/core/Localization.h"
 #include "game/startup/LoadingGame.h"
 #include "game/startup/LoadingOnces.h"
@@ -9,21 +8,11 @@
 
 namespace outbreak {
 
-namespace {
-template <class T>
-void LoaderFields(eng::ComponentTypeBuilder<T>&& b) {
-  b.Field("bottomGrid", &T::bottomGrid)
-      .Field("_image_SliderContent", &T::_image_SliderContent)
-      .Field("_offSet", &T::_offSet)
-      .Field("_bannarShowTime", &T::_bannarShowTime);
-}
-}  // namespace
-
 void RegisterStartupComponents(eng::ComponentRegistry& r) {
   RegisterLocalizationComponents(r);
   LoadingOnces::Reflect(r);
-  LoaderFields(r.Register<Splash>("Splash"));
-  LoaderFields(r.Register<LoadingGame>("LoadingGame"));
+  Splash::Reflect(r);
+  LoadingGame::Reflect(r);
 }
 
 }  // namespace outbreak

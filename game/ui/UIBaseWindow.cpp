@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/ui/UIWindowPanel.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -78,6 +80,11 @@ eng::Routine UIBaseWindow::DelayClose() {
   _closing = false;
   _closeRoutine = {};
   if (eng::GameObject* panel = PanelObject()) panel->SetActive(false);
+}
+
+void UIBaseWindow::Reflect(eng::ComponentRegistry& r) {
+  auto window = r.Register<UIBaseWindow>("UIBaseWindow");
+  RegisterWindowFields(window);
 }
 
 }  // namespace outbreak

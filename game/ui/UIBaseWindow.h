@@ -10,12 +10,18 @@
 #include "engine/core/Component.h"
 #include "game/ui/UIResourceDefines.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class UIWindowPanel;
 
 class UIBaseWindow : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kCloseSeconds = 0.667f;
 
   UIType selfUIType = UIType::UnKnown;

@@ -12,8 +12,7 @@ void RegisterUiFrameworkComponents(eng::ComponentRegistry& r) {
   UIMainController::Reflect(r);
   GameUIRoot::Reflect(r);
   UIWindowPanel::Reflect(r);
-  auto window = r.Register<UIBaseWindow>("UIBaseWindow");
-  RegisterWindowFields(window);
+  UIBaseWindow::Reflect(r);
   UIAdaptation::Reflect(r);
 }
 

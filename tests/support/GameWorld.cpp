@@ -10,6 +10,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Localization.h"
 #include "game/data/GameConst.h"
+#include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/startup/MatchSession.h"
 
 namespace testsupport {
@@ -28,6 +29,9 @@ GameWorld::GameWorld(GameWorldOptions options) : options_(std::move(options)), n
   world_ = std::make_unique<eng::World>(eng::WorldOptions{options_.fixedDt, true});
   std::string error;
   EXPECT_TRUE(outbreak::InstallServices(*world_, nullptr, services_, &error)) << error;
+  if (!options_.advertising)
+    if (outbreak::GoogleMobileAdsDemoScript* ads = outbreak::GoogleMobileAdsDemoScript::Instance.get())
+      world_->DestroyImmediate(ads->gameObject());
   clock_ = std::make_unique<FakeClock>(world_.get());
   clock_->now = [this] { return now_; };
 }

@@ -27,6 +27,9 @@ struct GameWorldOptions {
   std::string contentRoot;  // "" for the game's own content
   // The wall clock's moment (DateTime::Now and the same-day checks).
   outbreak::DateTime now{2026, 6, 1, 9, 30, 0};
+  // False: the ad service the boot installs is taken away again, for tests of
+  // a world without one (rewarded videos then fall back to the stand-in).
+  bool advertising = true;
 };
 
 class GameWorld {

@@ -4,6 +4,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "game/fps/ai/Mine.h"
 
 namespace outbreak {
 
@@ -46,6 +49,35 @@ DamageResult ExplosiveObject::TakeDamage(const DamageInfo& info) {
   }
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
   return {true, info.amount};
+}
+
+namespace {
+std::shared_ptr<eng::AudioClip> ExplosionClip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+
+}  // namespace
+
+template <class T>
+void ExplosiveObject::ReflectFields(eng::ComponentTypeBuilder<T>& b) {
+  b.Field("hitPoints", &T::hitPoints)
+      .template Property<float>("radius", [](T& e, float v) { e.blast.radius = v; })
+      .template Property<float>("explosionDamage", [](T& e, float v) { e.blast.damage = v; })
+      .template Property<float>("blastForce", [](T& e, float v) { e.blast.force = v; })
+      .template Property<float>("upwardsModifier", [](T& e, float v) { e.blast.upwardsModifier = v; })
+      .template Property<int>("blastMask", [](T& e, int v) { e.blast.mask = v; })
+      .Field("chainDelay", &T::chainDelay)
+      .Field("burstParticles", &T::burstParticles)
+      .Field("effectLifetime", &T::effectLifetime)
+      .Field("destroyOnExplode", &T::destroyOnExplode)
+      .template Property<std::string>("explosionSound", [](T& e, std::string p) { e.explosionSound = ExplosionClip(p); });
+}
+template void ExplosiveObject::ReflectFields(eng::ComponentTypeBuilder<ExplosiveObject>&);
+template void ExplosiveObject::ReflectFields(eng::ComponentTypeBuilder<Mine>&);
+
+void ExplosiveObject::Reflect(eng::ComponentRegistry& r) {
+  auto explosive = r.Register<ExplosiveObject>("ExplosiveObject");
+  ReflectFields(explosive);
 }
 
 }  // namespace outbreak

@@ -10,10 +10,21 @@
 #include "game/fps/ai/Explosion.h"
 #include "game/fps/ai/IDamageable.h"
 
+namespace eng {
+class ComponentRegistry;
+template <class T>
+class ComponentTypeBuilder;
+}  // namespace eng
+
 namespace outbreak {
 
 class ExplosiveObject : public eng::Component, public IDamageable {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
+  // The fields Mine shares; defined for ExplosiveObject and Mine.
+  template <class T>
+  static void ReflectFields(eng::ComponentTypeBuilder<T>& b);
   float hitPoints = 50.f;
   BlastSettings blast;
   float chainDelay = 0.15f;  // from the killing hit to the blast

@@ -42,6 +42,10 @@ struct DamageInfo {
   int attackerId = -1;  // -1 for the world (explosions, mines), else the attacker's id
   bool byPlayer = false;
   bool isMelee = false;
+  // A shot that is an explosion (the exploding zombie's blast reaching a
+  // character's hit collider): taken like a shot by the collider's own
+  // receiver, but it throws the body away from attackerPosition, the centre.
+  bool explosion = false;
   KillType killType = KillType::ShotGun;
   DamageSource source = DamageSource::Blast;
   // The hit location: the collider struck (shots), or null.

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/AITarget.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -28,6 +29,12 @@ void Mine::OnTriggerEnter(eng::Collider& other) {
   if (eng::Rigidbody* rb = other.attachedRigidbody()) g = rb->gameObject();
   if (!g->GetComponentInParent<AI>() && !g->GetComponentInParent<AITarget>()) return;
   Arm(triggerDelay);
+}
+
+void Mine::Reflect(eng::ComponentRegistry& r) {
+  auto mine = r.Register<Mine>("Mine");
+  ReflectFields(mine);
+  mine.Field("triggerDelay", &Mine::triggerDelay);
 }
 
 }  // namespace outbreak

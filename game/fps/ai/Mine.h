@@ -6,10 +6,16 @@
 // a body (agents with a bare collider) still set it off.
 #include "game/fps/ai/ExplosiveObject.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class Mine : public ExplosiveObject {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float triggerDelay = 0.2f;
 
   Mine();

@@ -34,6 +34,8 @@ enum class SurfaceKind { Default, Flesh, Metal, Wood, Dirt, Water, Glass };
 
 class ImpactEffects : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<ImpactEffects> instance;
 
   // Pool slots (see ObjectPool.h).

@@ -14,6 +14,7 @@
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
 #include "game/fps/weapons/WeaponPivot.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -116,6 +117,22 @@ void Ironsights::LateUpdate() {
   lp.x += (target.x - lp.x) * k;
   lp.y += (target.y - lp.y) * ky;
   lp.z += (target.z - lp.z) * k;
+}
+
+void Ironsights::Reflect(eng::ComponentRegistry& r) {
+  using I = Ironsights;
+  r.Register<I>("Ironsights")
+      .Field("defaultFov", &I::defaultFov)
+      .Field("zoomTime", &I::zoomTime)
+      .Field("gunMoveSpeed", &I::gunMoveSpeed)
+      .Field("dipReturnSpeed", &I::dipReturnSpeed)
+      .Field("swayAmount", &I::swayAmount)
+      .Field("maxSway", &I::maxSway)
+      .Field("swaySmooth", &I::swaySmooth)
+      .Field("kickReturnTime", &I::kickReturnTime)
+      .Field("rollBobAmt", &I::rollBobAmt)
+      .Field("mainCamera", &I::mainCamera)
+      .Field("WeaponPivotComponent", &I::WeaponPivotComponent);
 }
 
 }  // namespace outbreak

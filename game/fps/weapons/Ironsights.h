@@ -19,6 +19,10 @@ class GameObject;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CameraControl;
@@ -30,6 +34,8 @@ class WeaponPivot;
 
 class Ironsights : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // ---- read and written by the weapons ----
   bool reloading = false;
   float switchMove = 0;  // extra height of the drawn weapon, eased in (negative: lower)

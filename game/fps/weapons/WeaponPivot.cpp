@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -15,6 +16,13 @@ void WeaponPivot::LateUpdate() {
   if (!view)
     if (eng::Camera* cam = eng::Camera::main()) view = cam->transform();
   if (view) transform()->SetRotation(view->rotation());
+}
+
+void WeaponPivot::Reflect(eng::ComponentRegistry& r) {
+  r.Register<WeaponPivot>("WeaponPivot")
+      .Field("animOffsetSpeed", &WeaponPivot::animOffsetSpeed)
+      .Field("deadzoneZooming", &WeaponPivot::deadzoneZooming)
+      .Field("viewTransform", &WeaponPivot::viewTransform);
 }
 
 }  // namespace outbreak

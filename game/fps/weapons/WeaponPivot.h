@@ -11,10 +11,16 @@ namespace eng {
 class Transform;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class WeaponPivot : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // Offsets of the weapon angle animation, degrees: x pitch, y the vertical
   // offset added to the weapon's angles, z roll. `animOffset` eases to the
   // target at `animOffsetSpeed` (share per second).

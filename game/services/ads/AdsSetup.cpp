@@ -8,9 +8,7 @@
 namespace outbreak {
 
 void RegisterAdsComponents(eng::ComponentRegistry& registry) {
-  registry.Register<GoogleMobileAdsDemoScript>("GoogleMobileAdsDemoScript")
-      .Field("adUnitRewardId_High", &GoogleMobileAdsDemoScript::adUnitRewardId_High)
-      .Field("adUnitRewardId_Low", &GoogleMobileAdsDemoScript::adUnitRewardId_Low);
+  GoogleMobileAdsDemoScript::Reflect(registry);
 }
 
 GoogleMobileAdsDemoScript* InstallAdvertising(eng::World& world, std::shared_ptr<IAdNetwork> network) {

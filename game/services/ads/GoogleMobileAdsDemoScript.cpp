@@ -5,6 +5,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/services/ads/LocalAdNetwork.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -207,6 +208,12 @@ void GoogleMobileAdsDemoScript::OnDestroy() {
   }
   _consentController = nullptr;
   _network.reset();
+}
+
+void GoogleMobileAdsDemoScript::Reflect(eng::ComponentRegistry& r) {
+  r.Register<GoogleMobileAdsDemoScript>("GoogleMobileAdsDemoScript")
+      .Field("adUnitRewardId_High", &GoogleMobileAdsDemoScript::adUnitRewardId_High)
+      .Field("adUnitRewardId_Low", &GoogleMobileAdsDemoScript::adUnitRewardId_Low);
 }
 
 }  // namespace outbreak

@@ -23,10 +23,16 @@
 #include "game/services/ads/AdNetwork.h"
 #include "game/core/TaskTypes.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class GoogleMobileAdsDemoScript : public eng::Component, public IRewardedVideo {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The most recently created one; empty once it is gone.
   static eng::Ref<GoogleMobileAdsDemoScript> Instance;
   // Sent with the request configuration: the service's emulator keyword and our test device.

@@ -29,6 +29,8 @@
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/hub/TaskHintSource.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -355,6 +357,30 @@ std::string MapChoosePlane::NoFillTip(GameLanguage language) {
 
 void MapChoosePlane::ShowTips(const std::string& str) {
   GameUtility::CreateDoMoveTips(str, kTipSeconds);
+}
+
+void MapChoosePlane::Reflect(eng::ComponentRegistry& r) {
+  auto hub = r.Register<MapChoosePlane>("MapChoosePlane");
+  RegisterWindowFields(hub)
+      .Field("_mapBtn", &MapChoosePlane::_mapBtn)
+      .Field("_shopBtn", &MapChoosePlane::_shopBtn)
+      .Field("_rankBtn", &MapChoosePlane::_rankBtn)
+      .Field("_settingBtn", &MapChoosePlane::_settingBtn)
+      .Field("_videoRewardBtn", &MapChoosePlane::_videoRewardBtn)
+      .Field("_rateBtn", &MapChoosePlane::_rateBtn)
+      .Field("_signBtn", &MapChoosePlane::_signBtn)
+      .Field("_luckDrawBtn", &MapChoosePlane::_luckDrawBtn)
+      .Field("_skinBtn", &MapChoosePlane::_skinBtn)
+      .Field("_dailyTaskBtn", &MapChoosePlane::_dailyTaskBtn)
+      .Field("_selfInfoBtn", &MapChoosePlane::_selfInfoBtn)
+      .Field("_quitGameBtn", &MapChoosePlane::_quitGameBtn)
+      .Field("_selfHeadImg", &MapChoosePlane::_selfHeadImg)
+      .Field("_selfNameTxt", &MapChoosePlane::_selfNameTxt)
+      .Field("_tiShiWeaponUpdate", &MapChoosePlane::_tiShiWeaponUpdate)
+      .Field("_tiShiSignIn", &MapChoosePlane::_tiShiSignIn)
+      .Field("_tiShiRoTate", &MapChoosePlane::_tiShiRoTate)
+      .Field("_tiShiTask", &MapChoosePlane::_tiShiTask)
+      .Field("turtoiFirstPlayObj", &MapChoosePlane::turtoiFirstPlayObj);
 }
 
 }  // namespace outbreak

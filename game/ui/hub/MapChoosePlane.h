@@ -22,6 +22,10 @@
 #include "game/startup/Language.h"
 #include "game/ui/UIBaseWindow.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class LoadingOnces;
@@ -48,6 +52,8 @@ struct HubHooks {
 
 class MapChoosePlane : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The live hub; null before the menu scene and after it is gone.
   static MapChoosePlane* Instance;
 

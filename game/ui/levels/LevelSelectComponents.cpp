@@ -1,7 +1,6 @@
 #include "game/ui/levels/LevelSelectComponents.h"
 
 #include "engine/resources/ComponentRegistry.h"
-#include "game/ui/UiFramework.h"
 #include "game/ui/characters/CharacterManager.h"
 #include "game/ui/levels/MapChooseBtn.h"
 #include "game/ui/levels/MapLevelPlane.h"
@@ -13,20 +12,7 @@
 namespace outbreak {
 
 void RegisterLevelSelectComponents(eng::ComponentRegistry& r) {
-  auto window = r.Register<MapLevelPlane>("MapLevelPlane");
-  RegisterWindowFields(window)
-      .Field("_mapList", &MapLevelPlane::_mapList)
-      .Field("_modeChoicePanel", &MapLevelPlane::_modeChoicePanel)
-      .Field("_modeEffect", &MapLevelPlane::_modeEffect)
-      .Field("_playBtn", &MapLevelPlane::_playBtn)
-      .Field("_normalBtn", &MapLevelPlane::_normalBtn)
-      .Field("_teamTypeBtn", &MapLevelPlane::_teamTypeBtn)
-      .Field("_soloTypeBtn", &MapLevelPlane::_soloTypeBtn)
-      .Field("_unLockMapBtn", &MapLevelPlane::_unLockMapBtn)
-      .Field("_closeLockMapBtn", &MapLevelPlane::_closeLockMapBtn)
-      .Field("_lockTips", &MapLevelPlane::_lockTips)
-      .Field("turtoiFirstPlayObj", &MapLevelPlane::turtoiFirstPlayObj)
-      .Field("turtoiTeamModeObj", &MapLevelPlane::turtoiTeamModeObj);
+  MapLevelPlane::Reflect(r);
 
   MapNormalLevelPlane::Reflect(r);
 

@@ -14,6 +14,8 @@
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/levels/MapChooseBtn.h"
 #include "game/ui/levels/MapNormalLevelPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -160,6 +162,23 @@ void MapLevelPlane::OnClickPlayGameBtn() {
 
 void MapLevelPlane::ClosePlane() {
   if (UIMainController::instance) UIMainController::instance->Pop();
+}
+
+void MapLevelPlane::Reflect(eng::ComponentRegistry& r) {
+  auto window = r.Register<MapLevelPlane>("MapLevelPlane");
+  RegisterWindowFields(window)
+      .Field("_mapList", &MapLevelPlane::_mapList)
+      .Field("_modeChoicePanel", &MapLevelPlane::_modeChoicePanel)
+      .Field("_modeEffect", &MapLevelPlane::_modeEffect)
+      .Field("_playBtn", &MapLevelPlane::_playBtn)
+      .Field("_normalBtn", &MapLevelPlane::_normalBtn)
+      .Field("_teamTypeBtn", &MapLevelPlane::_teamTypeBtn)
+      .Field("_soloTypeBtn", &MapLevelPlane::_soloTypeBtn)
+      .Field("_unLockMapBtn", &MapLevelPlane::_unLockMapBtn)
+      .Field("_closeLockMapBtn", &MapLevelPlane::_closeLockMapBtn)
+      .Field("_lockTips", &MapLevelPlane::_lockTips)
+      .Field("turtoiFirstPlayObj", &MapLevelPlane::turtoiFirstPlayObj)
+      .Field("turtoiTeamModeObj", &MapLevelPlane::turtoiTeamModeObj);
 }
 
 }  // namespace outbreak

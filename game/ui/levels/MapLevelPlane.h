@@ -11,6 +11,10 @@
 #include "engine/ui/Selectable.h"
 #include "game/ui/UIBaseWindow.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MapChooseBtn;
@@ -19,6 +23,8 @@ enum class MapMode : int { Normal = 0, Team = 1 };
 
 class MapLevelPlane : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The live window; empty once it is gone.
   static eng::Ref<MapLevelPlane> instance;
 

@@ -12,6 +12,8 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -94,6 +96,19 @@ void FreeRewardPlane::GiveReward(eng::Ref<FreeRewardPlane> self, SignInGiftType 
 
 void FreeRewardPlane::OnClickCloseBtn() {
   if (UIMainController::instance) UIMainController::instance->HttpPop(nullptr);
+}
+
+void FreeRewardPlane::Reflect(eng::ComponentRegistry& r) {
+  auto offer = r.Register<FreeRewardPlane>("FreeRewardPlane");
+  RegisterWindowFields(offer)
+      .Field("keysReward", &FreeRewardPlane::keysReward)
+      .Field("medcineReward", &FreeRewardPlane::medcineReward)
+      .Field("grenadeReward", &FreeRewardPlane::grenadeReward)
+      .Field("rewardNum", &FreeRewardPlane::rewardNum)
+      .Field("sureBtn", &FreeRewardPlane::sureBtn)
+      .Field("cancelBtn", &FreeRewardPlane::cancelBtn)
+      .Field("medcalBagSprite", &FreeRewardPlane::medcalBagSprite)
+      .Field("grenadeSprite", &FreeRewardPlane::grenadeSprite);
 }
 
 }  // namespace outbreak

@@ -16,10 +16,16 @@ class Image;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FreeRewardPlane : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Image> keysReward;  // tickets
   eng::Ref<eng::Image> medcineReward;
   eng::Ref<eng::Image> grenadeReward;

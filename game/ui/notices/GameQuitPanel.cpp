@@ -7,6 +7,8 @@
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -43,6 +45,11 @@ eng::Routine GameQuitPanel::QuitLater() {
 
 void GameQuitPanel::OnClickCancelBtn() {
   if (UIMainController::instance) UIMainController::instance->Pop();
+}
+
+void GameQuitPanel::Reflect(eng::ComponentRegistry& r) {
+  auto quit = r.Register<GameQuitPanel>("GameQuitPanel");
+  RegisterWindowFields(quit);
 }
 
 }  // namespace outbreak

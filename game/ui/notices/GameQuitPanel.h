@@ -9,10 +9,16 @@ namespace eng {
 class Button;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class GameQuitPanel : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kQuitDelay = 0.1f;
 
   eng::Ref<eng::Button> _quitBtn;

@@ -4,6 +4,8 @@
 #include "game/core/GameUtility.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -15,6 +17,11 @@ void MoreMoneyTips::Awake() {
 
 void MoreMoneyTips::OnClickedBtn() {
   if (UIMainController::instance) UIMainController::instance->HttpPop(nullptr);
+}
+
+void MoreMoneyTips::Reflect(eng::ComponentRegistry& r) {
+  auto moreMoney = r.Register<MoreMoneyTips>("MoreMoneyTips");
+  RegisterWindowFields(moreMoney).Field("_closeBtn", &MoreMoneyTips::_closeBtn);
 }
 
 }  // namespace outbreak

@@ -8,10 +8,16 @@ namespace eng {
 class Button;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MoreMoneyTips : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Button> _closeBtn;  // "Button_Close" when not set
 
   void Awake() override;

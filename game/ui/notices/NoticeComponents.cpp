@@ -21,41 +21,13 @@
 namespace outbreak {
 
 void RegisterNoticeComponents(eng::ComponentRegistry& r) {
-  r.Enum<SignInGiftType>("SignInGiftType", {{"Coin", SignInGiftType::Coin},
-                                            {"Grenade", SignInGiftType::Grenade},
-                                            {"MedicalBag", SignInGiftType::MedicalBag},
-                                            {"Gun", SignInGiftType::Gun},
-                                            {"Character", SignInGiftType::Character},
-                                            {"Movie", SignInGiftType::Movie},
-                                            {"Ticket", SignInGiftType::Ticket}});
+  ReceiveRewardPlane::Reflect(r);
 
-  auto reward = r.Register<ReceiveRewardPlane>("ReceiveRewardPlane");
-  RegisterWindowFields(reward)
-      .Field("_doAnimationTrans", &ReceiveRewardPlane::_doAnimationTrans)
-      .Field("_recieveNumTxt", &ReceiveRewardPlane::_recieveNumTxt)
-      .Field("_recieveCoinImg", &ReceiveRewardPlane::_recieveCoinImg)
-      .Field("_recieveGunImg", &ReceiveRewardPlane::_recieveGunImg)
-      .Field("_recieveCharacterImg", &ReceiveRewardPlane::_recieveCharacterImg)
-      .Field("_recieveMovieImg", &ReceiveRewardPlane::_recieveMovieImg)
-      .Field("_recieveTicketImg", &ReceiveRewardPlane::_recieveTicketImg)
-      .Field("_closeBtn", &ReceiveRewardPlane::_closeBtn);
+  MoreMoneyTips::Reflect(r);
 
-  auto moreMoney = r.Register<MoreMoneyTips>("MoreMoneyTips");
-  RegisterWindowFields(moreMoney).Field("_closeBtn", &MoreMoneyTips::_closeBtn);
+  FreeRewardPlane::Reflect(r);
 
-  auto offer = r.Register<FreeRewardPlane>("FreeRewardPlane");
-  RegisterWindowFields(offer)
-      .Field("keysReward", &FreeRewardPlane::keysReward)
-      .Field("medcineReward", &FreeRewardPlane::medcineReward)
-      .Field("grenadeReward", &FreeRewardPlane::grenadeReward)
-      .Field("rewardNum", &FreeRewardPlane::rewardNum)
-      .Field("sureBtn", &FreeRewardPlane::sureBtn)
-      .Field("cancelBtn", &FreeRewardPlane::cancelBtn)
-      .Field("medcalBagSprite", &FreeRewardPlane::medcalBagSprite)
-      .Field("grenadeSprite", &FreeRewardPlane::grenadeSprite);
-
-  auto quit = r.Register<GameQuitPanel>("GameQuitPanel");
-  RegisterWindowFields(quit);
+  GameQuitPanel::Reflect(r);
 
   Tips::Reflect(r);
 

@@ -18,6 +18,8 @@
 #include "game/ui/notices/NoticeArt.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/ui/UiFramework.h"
 
 namespace outbreak {
 
@@ -123,6 +125,28 @@ void ReceiveRewardPlane::OnClickedCloseRecievedBtn() {
   std::function<void()> cb = std::move(callBack);
   callBack = nullptr;
   if (cb) cb();
+}
+
+// The gift kinds come first: other windows' fields carry them too.
+void ReceiveRewardPlane::Reflect(eng::ComponentRegistry& r) {
+  r.Enum<SignInGiftType>("SignInGiftType", {{"Coin", SignInGiftType::Coin},
+                                            {"Grenade", SignInGiftType::Grenade},
+                                            {"MedicalBag", SignInGiftType::MedicalBag},
+                                            {"Gun", SignInGiftType::Gun},
+                                            {"Character", SignInGiftType::Character},
+                                            {"Movie", SignInGiftType::Movie},
+                                            {"Ticket", SignInGiftType::Ticket}});
+
+  auto reward = r.Register<ReceiveRewardPlane>("ReceiveRewardPlane");
+  RegisterWindowFields(reward)
+      .Field("_doAnimationTrans", &ReceiveRewardPlane::_doAnimationTrans)
+      .Field("_recieveNumTxt", &ReceiveRewardPlane::_recieveNumTxt)
+      .Field("_recieveCoinImg", &ReceiveRewardPlane::_recieveCoinImg)
+      .Field("_recieveGunImg", &ReceiveRewardPlane::_recieveGunImg)
+      .Field("_recieveCharacterImg", &ReceiveRewardPlane::_recieveCharacterImg)
+      .Field("_recieveMovieImg", &ReceiveRewardPlane::_recieveMovieImg)
+      .Field("_recieveTicketImg", &ReceiveRewardPlane::_recieveTicketImg)
+      .Field("_closeBtn", &ReceiveRewardPlane::_closeBtn);
 }
 
 }  // namespace outbreak

@@ -22,10 +22,16 @@ class Text;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ReceiveRewardPlane : public UIBaseWindow {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static ReceiveRewardPlane* Instance;
 
   // Called at the start of every notice, so the lucky-draw window (when it

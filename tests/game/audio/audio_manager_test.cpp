@@ -6,6 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/AudioManager.h"
 #include "game/data/ArchiveData.h"
+#include "tests/support/GameWorld.h"
 
 using namespace eng;
 using outbreak::ArchiveData;
@@ -17,11 +18,16 @@ namespace {
 
 struct AudioManagerTest : ::testing::Test {
   static constexpr float kDt = 0.125f;
-  World w;
-  AudioSystem* audio = w.AddOwnedSystem(std::make_unique<AudioSystem>(AudioBackendKind::Null));
+  // The world's own fixed step, 0.02 s.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    return o;
+  }()};
+  World& w = game.world();
+  AudioSystem* audio = game.services().audio;
   AudioManager* am = nullptr;
 
-  void SetUp() override { Prefs::Install(KeyValueStore::OpenInMemory()); }
   AudioManager* Make() {
     am = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
     // Pitch 0 holds every effect voice where it started, so none ends and

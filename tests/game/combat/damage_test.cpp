@@ -25,6 +25,7 @@
 #include "game/combat/ZombieExplosion.h"
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/FpsAiComponents.h"
+#include "game/fps/ai/IDamageable.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/Ragdoll.h"
 #include "game/fps/ai/RemoveBody.h"
@@ -235,6 +236,57 @@ TEST_F(CombatTest, NeedBlastZombieExplodesAfterItsDeathAnimation) {
   EXPECT_FLOAT_EQ(farZ->hitPoints, 100);
   EXPECT_FLOAT_EQ(partner->hitPoints, 100);
   EXPECT_EQ(kills, 1);
+}
+
+// What the exploding zombie's blast hands to a receiver on a character's hit
+// collider: one damage record through Damage(target, info).
+struct BlastRecorder : Component, IDamageable {
+  std::vector<DamageInfo> hits;
+  DamageResult TakeDamage(const DamageInfo& info) override {
+    hits.push_back(info);
+    return {true, info.amount};
+  }
+};
+
+TEST_F(CombatTest, ZombieBlastReachesEachHitColliderThroughTheOneDamageEntry) {
+  CharacterDamage* bomber = Character("Bomber", 2, {0, 0, 0}, true, true);
+  // A zombie whose only hit collider is a limb with its hit location.
+  CharacterDamage* limbed = Character("Limbed", 2, {0, 0, -5});
+  limbed->GetComponent<CapsuleCollider>()->SetEnabled(false);  // out of the physics scene
+  GameObject* chest = w.CreateObject("Chest", limbed->gameObject());
+  chest->layer = 13;
+  chest->transform()->localPosition = {0, 1, 0};
+  chest->AddComponent<SphereCollider>()->radius = 0.3f;
+  auto* loc = chest->AddComponent<LocationDamage>();
+  loc->damageMultiplier = 3;  // not for explosions: those never count as the player's
+  // Some other receiver on layer 13, not a character at all.
+  GameObject* other = w.CreateObject("Other");
+  other->layer = 13;
+  other->transform()->SetPosition({3, 0, 0});
+  other->AddComponent<SphereCollider>()->radius = 0.5f;
+  auto* recorder = other->AddComponent<BlastRecorder>();
+  w.Step(1 / 60.f);
+  Shoot(bomber, 200);
+  Step(1.6f);
+
+  ZombieExplosion* boom = bomber->GetComponent<ZombieExplosion>();
+  ASSERT_TRUE(boom->detonated);
+  ASSERT_EQ(recorder->hits.size(), 1u);
+  const DamageInfo& hit = recorder->hits[0];
+  EXPECT_TRUE(hit.explosion);
+  EXPECT_EQ(hit.source, DamageSource::Shot);
+  EXPECT_EQ(hit.attacker, bomber->gameObject());
+  EXPECT_FALSE(hit.byPlayer);
+  EXPECT_EQ(hit.hitCollider, other->GetComponent<SphereCollider>());
+  EXPECT_EQ(hit.attackerPosition, boom->explosePosition);
+  float d = glm::distance(boom->explosePosition, other->transform()->position());
+  EXPECT_NEAR(hit.amount, 200 * (1 - d / 7), 0.01f);
+
+  // The limb's hit location passes it to its body as an explosion, unmultiplied.
+  float dl = glm::distance(boom->explosePosition, chest->transform()->position());
+  EXPECT_NEAR(limbed->hitPoints, 100 - 200 * (1 - dl / 7), 0.01f);
+  EXPECT_TRUE(limbed->explosionCheck);
+  EXPECT_EQ(limbed->attackerPos2, boom->explosePosition);
 }
 
 TEST_F(CombatTest, HeadReportsOnlyItsOwnLethalHitOnce) {

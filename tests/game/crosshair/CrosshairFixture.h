@@ -39,6 +39,7 @@
 #include "game/hud/CrosshairGraphic.h"
 #include "game/hud/UICrossHair.h"
 #include "game/run/EngineBoot.h"
+#include "tests/support/GameWorld.h"
 
 namespace crosshair_test {
 
@@ -55,12 +56,10 @@ class CrosshairTest : public ::testing::Test {
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
     Input::SetCursorLocked(false);
-    Prefs::Install(KeyValueStore::OpenInMemory());
     RegisterAllComponents();
     RegisterControlsComponents(ComponentRegistry::Global());
     RegisterCrosshairComponents(ComponentRegistry::Global());
-    sys = InstallUi(w);
-    PhysicsWorld::Get(w);
+    sys.input = game.services().input;
     GameObject* floor = w.CreateObject("Floor");
     floor->transform()->SetPosition(Vec3(0, -0.5f, 0));
     floor->AddComponent<BoxCollider>()->size = Vec3(400, 1, 400);
@@ -154,7 +153,13 @@ class CrosshairTest : public ::testing::Test {
   // The view's heading in degrees, 0 along +z.
   float Yaw() const { return look->rotationX; }
 
-  World w;
+  // The world's own fixed step, 0.02 s.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    return o;
+  }()};
+  World& w = game.world();
   UiSystems sys;
   GameObject* player = nullptr;
   GameObject* controls = nullptr;

@@ -15,6 +15,7 @@
 #include "game/fps/ai/IDamageable.h"
 #include "game/fps/ai/NPCAttack.h"
 #include "game/fps/ai/NPCRegistry.h"
+#include "tests/support/GameWorld.h"
 
 namespace aitest {
 
@@ -46,8 +47,14 @@ class FakeHealth : public Component, public IDamageable {
 };
 
 struct AiWorld {
-  World world;
-  NavigationSystem* nav = world.AddOwnedSystem(std::make_unique<NavigationSystem>());
+  // The world's own fixed step, 0.02 s.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    return o;
+  }()};
+  World& world = game.world();
+  NavigationSystem* nav = game.services().nav;
 
   AiWorld() { nav->buildThreads = 2; }
 

@@ -18,6 +18,7 @@
 #include "game/fps/player/Ladder.h"
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/fps/player/WaterZone.h"
+#include "tests/support/GameWorld.h"
 
 namespace fps_test {
 
@@ -39,7 +40,13 @@ struct Rig {
 
 class PlayerTest : public ::testing::Test {
  protected:
-  World w{WorldOptions{kDt, true}};
+  // Its fixed step is kDt; no ad service, as the player's own tests expect.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.advertising = false;
+    return o;
+  }()};
+  World& w = game.world();
   PhysicsWorld* physics = PhysicsWorld::Get(w);
 
   // A static box from its centre and full size.

@@ -131,7 +131,7 @@ TEST(InputControlTest, RadialDeadzone) {
 class DesktopInputTest : public LookTest {
  protected:
   void SetUp() override {
-    input = w.AddOwnedSystem(std::make_unique<InputSystem>());
+    input = game.services().input;
     LookTest::SetUp();
     r.input->useDesktopInput = true;
   }

@@ -82,8 +82,8 @@ class HudTest : public fps_test::PlayerTest {
     GameConst::GetInstance().isTeamMode = false;
     taskCounts = testsupport::ScopedListener(EventStringEnum::OnTaskCount,
                                              [this](int type, int n) { tasks.emplace_back(type, n); });
-    ui = InstallUi(w);
-    w.AddOwnedSystem(std::make_unique<TweenSystem>());
+    ui.input = game.services().input;
+    ui.ui = game.services().ui;
     Floor();
     rig = MakePlayer(Vec3(0, 0.05f, 0));
     rig.player->revivalHost = &host;

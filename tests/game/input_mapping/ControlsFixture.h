@@ -32,6 +32,7 @@
 #include "game/hud/ChangeControlMotion.h"
 #include "game/hud/ControlsComponents.h"
 #include "game/run/EngineBoot.h"
+#include "tests/support/GameWorld.h"
 
 namespace controls_test {
 
@@ -46,11 +47,9 @@ class ControlsTest : public ::testing::Test {
     Screen::SetSize(width, height);
     Input::SetSimulateTouchWithMouse(false);
     Input::SetCursorLocked(false);
-    Prefs::Install(KeyValueStore::OpenInMemory());
     RegisterAllComponents();
     RegisterControlsComponents(ComponentRegistry::Global());
-    sys = InstallUi(w);
-    PhysicsWorld::Get(w);
+    sys.input = game.services().input;
     GameObject* floor = w.CreateObject("Floor");
     floor->transform()->SetPosition(Vec3(0, -0.5f, 0));
     floor->AddComponent<BoxCollider>()->size = Vec3(400, 1, 400);
@@ -166,7 +165,13 @@ class ControlsTest : public ::testing::Test {
     return wb;
   }
 
-  World w;
+  // The world's own fixed step, 0.02 s.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    return o;
+  }()};
+  World& w = game.world();
   UiSystems sys;
   GameObject* player = nullptr;
   GameObject* controls = nullptr;

@@ -37,6 +37,7 @@
 #include "game/fps/weapons/WeaponPivot.h"
 #include "game/data/CharacterItem.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 
 namespace pw_test {
 
@@ -91,7 +92,8 @@ inline std::vector<WeaponItem> Records() {
 
 class WeaponsTest : public ::testing::Test {
  protected:
-  World w{WorldOptions{kDt, true}};
+  testsupport::GameWorld game;  // its fixed step is kDt
+  World& w = game.world();
   PhysicsWorld* physics = PhysicsWorld::Get(w);
 
   GameObject* playerObj = nullptr;
@@ -113,10 +115,7 @@ class WeaponsTest : public ::testing::Test {
   std::vector<CharacterItem> characters{CharacterItem{}};  // index 0: no bonuses
 
   WeaponsTest() {
-    Prefs::Install(KeyValueStore::OpenInMemory());
     WeaponBehavior::levelLoadTime = 0;
-    w.AddOwnedSystem(std::make_unique<AnimatorSystem>());
-    w.AddOwnedSystem(std::make_unique<AudioSystem>(AudioBackendKind::Null));
     roster.character = [this](int i) -> const CharacterItem* {
       return i >= 0 && i < static_cast<int>(characters.size()) ? &characters[static_cast<size_t>(i)] : nullptr;
     };

@@ -29,6 +29,7 @@
 #include "game/ui/UIWindowPanel.h"
 #include "game/ui/UiFramework.h"
 #include "tests/support/PointerEvents.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ class WindowTest : public ::testing::Test {
     Resources::ClearCache();
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
-    sys = InstallUi(w);
-    w.AddOwnedSystem(std::make_unique<AnimatorSystem>());
+    sys.input = game.services().input;
     UIWindowManager::GetInstance()->allWindowDic.clear();
     w.BeginConstruction();
     mainPlane = w.CreateObject("MainPlane");
@@ -148,7 +148,13 @@ class WindowTest : public ::testing::Test {
   }
 
   fs::path root;
-  World w;
+  // The world's own fixed step, 0.02 s.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    return o;
+  }()};
+  World& w = game.world();
   UiSystems sys;
   GameObject* mainPlane = nullptr;
   UIMainController* mc = nullptr;

@@ -352,6 +352,31 @@ TEST_F(HitsTest, TemplatesFillTheWeaponByFieldNameWithSoundsByPath) {
   EXPECT_FLOAT_EQ(wb->readyTime, 0.6f) << "fields left out keep their defaults";
 }
 
+TEST_F(HitsTest, FlatKeysFillTheSettingsWhichCarryOverWithoutTheRunningState) {
+  RegisterWeaponBehaviorComponents(ComponentRegistry::Global());
+  Write("Test/Flat.json", R"({"name": "Gun", "components": [{"type": "WeaponBehavior",
+      "damage": 42, "bulletsPerClip": 9, "zoomFOV": 45, "fireSnd": "Sounds/Shot_Pistol"}]})");
+  GameObject* g = Resources::Instantiate("Test/Flat", root);
+  ASSERT_NE(g, nullptr);
+  WeaponBehavior* gun = g->GetComponent<WeaponBehavior>();
+  const WeaponSettings& set = gun->settings();
+  EXPECT_EQ(set.damage, 42);
+  EXPECT_EQ(set.bulletsPerClip, 9);
+  ASSERT_TRUE(set.fireSnd);
+  EXPECT_FLOAT_EQ(gun->zoomFOV, 45);
+
+  // A second weapon given the first one's settings has its values but keeps
+  // its own running state.
+  gun->semiState = true;
+  gun->burstShotsFired = 2;
+  auto* other = w.CreateObject("Other")->AddComponent<WeaponBehavior>();
+  other->settings() = set;
+  EXPECT_EQ(other->damage, 42);
+  EXPECT_EQ(other->fireSnd, gun->fireSnd);
+  EXPECT_FALSE(other->semiState);
+  EXPECT_EQ(other->burstShotsFired, 0);
+}
+
 struct UpgradeCase {
   const char* name;
   bool isGun, isKnife;

@@ -16,6 +16,7 @@
 #include "game/data/WeaponManager.h"
 #include "tests/support/GameHooks.h"
 #include "game/core/EventStringEnum.h"
+#include "tests/support/GameWorld.h"
 
 using namespace outbreak;
 using eng::LogCapture;
@@ -195,13 +196,10 @@ TEST_F(WeaponString, TrialWeaponNameIsKeptAsGiven) {
 // Managers as scene components, on the shipped catalogue.
 class WeaponManagerInScene : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Prefs::Install(eng::KeyValueStore::OpenInMemory());
-    eng::Content::SetRoot("");
-  }
   WeaponManager* Add(const char* name) { return world.CreateObject(name)->AddComponent<WeaponManager>(); }
 
-  eng::World world;
+  testsupport::GameWorld game;
+  eng::World& world = game.world();
 };
 
 TEST_F(WeaponManagerInScene, CreationLoadsTheCatalogueTheStringAndTheTrialWeapon) {
@@ -272,7 +270,6 @@ TEST_F(WeaponManagerInScene, LoadingTheMenuAgainSeesWhatTheMatchSaved) {
 class DamagedCatalogue : public ::testing::Test {
  protected:
   void SetUp() override {
-    Prefs::Install(eng::KeyValueStore::OpenInMemory());
     root = std::filesystem::temp_directory_path() / ("weapons_catalogue_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "data");
     eng::Content::SetRoot(root.string());
@@ -284,7 +281,8 @@ class DamagedCatalogue : public ::testing::Test {
   void Write(const std::string& text) { std::ofstream(root / "data" / "Weapons.json") << text; }
 
   std::filesystem::path root;
-  eng::World world;
+  testsupport::GameWorld game;
+  eng::World& world = game.world();
 };
 
 TEST_F(DamagedCatalogue, UnusableFileLeavesNoWeaponsAndKeepsTheStoredString) {
