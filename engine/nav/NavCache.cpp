@@ -2,9 +2,12 @@
 //   "OBNAVMSH", format version, Detour's data version, key (hash of the
 //   geometry and settings), mesh parameters, tile and polygon counts, then each
 //   tile as its size and Detour's bytes, and last a checksum of all before it.
-// Everything is checked before Detour sees a byte: Detour trusts tile data.
+// Everything is checked before Detour sees a byte: Detour trusts tile data,
+// every count and index in it, so a file with a right checksum is still checked
+// against its own size and against what the builder can make.
 #include <DetourAlloc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,6 +77,99 @@ bool TileSizeMatches(const dtMeshHeader& h, uint32_t n) {
                   a4(int64_t(sizeof(dtBVNode)) * h.bvNodeCount) +
                   a4(int64_t(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
   return total == int64_t(n) && h.offMeshBase >= 0 && h.offMeshBase <= h.polyCount;
+}
+
+bool Finite(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+// Every index inside a tile points into its own arrays, as Detour's builder
+// writes them: Detour follows them without a check, so one bad byte would read
+// or write out of bounds while adding the tile or in a later query. `d` is the
+// tile's bytes (4-aligned, as dtAlloc gives them), its size already checked.
+// Returns what is wrong, or nullptr.
+const char* TileContentsError(const unsigned char* d, int maxPolys) {
+  const auto& h = *reinterpret_cast<const dtMeshHeader*>(d);
+  auto a4 = [](size_t v) { return (v + 3) & ~size_t(3); };
+  size_t at = a4(sizeof(dtMeshHeader));
+  auto take = [&](size_t bytes) {
+    const unsigned char* p = d + at;
+    at += a4(bytes);
+    return p;
+  };
+  const auto* verts = reinterpret_cast<const float*>(take(sizeof(float) * 3 * h.vertCount));
+  const auto* polys = reinterpret_cast<const dtPoly*>(take(sizeof(dtPoly) * h.polyCount));
+  take(sizeof(dtLink) * h.maxLinkCount);  // rebuilt by Detour when the tile is added
+  const auto* details = reinterpret_cast<const dtPolyDetail*>(take(sizeof(dtPolyDetail) * h.detailMeshCount));
+  const auto* detailVerts = reinterpret_cast<const float*>(take(sizeof(float) * 3 * h.detailVertCount));
+  const auto* detailTris = take(4 * size_t(h.detailTriCount));
+  const auto* bv = reinterpret_cast<const dtBVNode*>(take(sizeof(dtBVNode) * h.bvNodeCount));
+  const auto* cons = reinterpret_cast<const dtOffMeshConnection*>(take(sizeof(dtOffMeshConnection) * h.offMeshConCount));
+
+  // Detour's builder refuses tiles without vertices or polygons, and the free
+  // list of links is built from the last one down.
+  if (h.vertCount < 1 || h.vertCount >= 0xffff || h.polyCount < 1 || h.polyCount > maxPolys) return "polygon or vertex count";
+  if (h.maxLinkCount < 1) return "no room for links";
+  if (h.offMeshConCount != h.polyCount - h.offMeshBase) return "off-mesh connection count";
+  if (h.detailMeshCount < h.offMeshBase) return "detail mesh count";
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || h.bvQuantFactor < 0 ||
+      !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+    return "tile bounds";
+  for (int k = 0; k < 3; ++k) {
+    // Queries quantise points inside the bounds to 16 bits.
+    if (h.bmin[k] > h.bmax[k] || double(h.bmax[k] - h.bmin[k]) * h.bvQuantFactor > 65535.0) return "tile bounds";
+  }
+  if (!Finite(verts, 3 * h.vertCount) || !Finite(detailVerts, 3 * h.detailVertCount)) return "vertex not finite";
+
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& p = polys[i];
+    const bool offMesh = i >= h.offMeshBase;
+    if (p.getType() != (offMesh ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND)) return "polygon type";
+    if (offMesh ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
+      return "polygon vertex count";
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return "polygon vertex index";
+      const unsigned short n = p.neis[j];
+      if (n & DT_EXT_LINK) {
+        if ((n & ~DT_EXT_LINK) > 7) return "polygon neighbour side";
+      } else if (n > h.polyCount) {
+        return "polygon neighbour index";
+      }
+    }
+    if (offMesh) continue;
+    const dtPolyDetail& pd = details[i];
+    if (uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h.detailVertCount) ||
+        uint64_t(pd.triBase) + pd.triCount > uint64_t(h.detailTriCount))
+      return "detail mesh range";
+    for (int t = 0; t < pd.triCount; ++t) {
+      const unsigned char* tri = detailTris + 4 * (size_t(pd.triBase) + t);
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= p.vertCount + pd.vertCount) return "detail triangle corner";
+    }
+  }
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    const int64_t n = bv[i].i;
+    // A leaf names its polygon; any other node how far to skip past its subtree.
+    if (n >= 0 ? n >= h.polyCount : -n > int64_t(h.bvNodeCount) - i) return "bounding-volume node";
+    for (int k = 0; k < 3; ++k)
+      if (bv[i].bmin[k] > bv[i].bmax[k]) return "bounding-volume node";
+  }
+  for (int i = 0; i < h.offMeshConCount; ++i) {
+    const dtOffMeshConnection& c = cons[i];
+    if (c.poly < h.offMeshBase || c.poly >= h.polyCount || (c.side != 0xff && c.side > 7) || !Finite(c.pos, 6) ||
+        !std::isfinite(c.rad))
+      return "off-mesh connection";
+  }
+  return nullptr;
+}
+
+bool IsPow2(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+int Log2(int32_t v) {
+  int r = 0;
+  while ((1 << r) < v) ++r;
+  return r;
 }
 
 }  // namespace
@@ -186,8 +282,17 @@ std::unique_ptr<NavMeshData> LoadNavMeshData(const std::string& path, uint64_t k
     return damaged("header cut short");
   params.maxTiles = maxTiles;
   params.maxPolys = maxPolys;
-  if (maxTiles <= 0 || maxPolys <= 0 || static_cast<int64_t>(tiles) > maxTiles)
+  // As the builder makes them: powers of two, refs of 32 bits with room for a
+  // salt, and no more tile slots than twice the tiles there are (Detour
+  // allocates every slot up front, so a damaged count could ask for gigabytes).
+  // Each tile is at least its header, which bounds the tiles by the file's size.
+  if (!IsPow2(maxTiles) || !IsPow2(maxPolys) || Log2(maxTiles) + Log2(maxPolys) > 22 || tiles == 0 ||
+      int64_t(tiles) > maxTiles || int64_t(tiles) * sizeof(dtMeshHeader) > r.left() ||
+      maxTiles > 2 * (int64_t(1) << Log2(static_cast<int32_t>(tiles))))
     return damaged("mesh parameters out of range");
+  if (!Finite(params.orig, 3) || !std::isfinite(params.tileWidth) || !std::isfinite(params.tileHeight) ||
+      params.tileWidth <= 0 || params.tileHeight <= 0)
+    return damaged("mesh origin or tile size out of range");
 
   auto data = std::make_unique<NavMeshData>();
   data->key = key;
@@ -195,6 +300,7 @@ std::unique_ptr<NavMeshData> LoadNavMeshData(const std::string& path, uint64_t k
   data->polyCount = static_cast<int>(polys);
   data->mesh = dtAllocNavMesh();
   if (!data->mesh || dtStatusFailed(data->mesh->init(&params))) return damaged("mesh parameters refused");
+  uint64_t polyTotal = 0;
   for (uint32_t i = 0; i < tiles; ++i) {
     uint32_t n = 0;
     if (!r.Get(n)) return damaged("tile list cut short");
@@ -210,6 +316,11 @@ std::unique_ptr<NavMeshData> LoadNavMeshData(const std::string& path, uint64_t k
     auto* copy = static_cast<unsigned char*>(dtAlloc(n, DT_ALLOC_PERM));
     if (!copy) return damaged("out of memory");
     std::memcpy(copy, src, n);
+    if (const char* wrong = TileContentsError(copy, maxPolys)) {
+      dtFree(copy);
+      return damaged(Str("tile ", i, ": ", wrong, " out of range"));
+    }
+    polyTotal += uint64_t(header.polyCount);
     if (dtStatusFailed(data->mesh->addTile(copy, static_cast<int>(n), DT_TILE_FREE_DATA, 0, nullptr))) {
       dtFree(copy);
       return damaged("tile refused");
@@ -217,6 +328,7 @@ std::unique_ptr<NavMeshData> LoadNavMeshData(const std::string& path, uint64_t k
     ++data->tileCount;
   }
   if (r.left() != sizeof(uint64_t)) return damaged("unexpected bytes after the tiles");
+  if (polyTotal != polys) return damaged("polygon count does not match the tiles");
   std::string err;
   if (!data->InitQuery(err)) return damaged(err);
   result = NavCacheRead::Loaded;

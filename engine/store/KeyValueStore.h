@@ -2,6 +2,7 @@
 // The persistent key-value store: 32-bit integers, 32-bit floats and texts by
 // key. One SQLite database file; every write is committed before the call
 // returns, so a killed process keeps it and a power cut never damages the file.
+// Writes that belong together go in a Prefs::Transaction and land as one.
 // A key read with another kind than it was written with reads as the default.
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,13 @@ class KeyValueStore {
   // Opens (or creates) the database at `path`, creating missing folders. A file
   // that is not a readable store (truncated, garbage, another schema) is moved
   // aside (same name plus ".corrupt-<YYYYmmdd-HHMMSS>") with an error logged,
-  // and a fresh store is started; nothing is deleted. Never returns null: when
-  // the file can't be used at all (a folder, locked, read-only) the store lives
-  // in memory, starting from whatever could be read, and says so in the log.
+  // and a fresh store is started; nothing is deleted. A file SQLite reads but
+  // will not write because of its own header is damaged too: it is moved aside
+  // the same way and its values are carried into the fresh store. Never returns
+  // null and never aborts: when the file can't be written where it is (a
+  // folder, locked, a read-only file or folder, no room for SQLite's side
+  // files) the store lives in memory, starting from the values that could be
+  // read, and says so once in the log.
   static std::unique_ptr<KeyValueStore> Open(const std::string& path);
   // A store that lives in memory only (tests).
   static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -40,13 +45,25 @@ class KeyValueStore {
   // The file given to Open (also when it fell back to memory); "" for OpenInMemory.
   virtual const std::string& path() const = 0;
   virtual bool inMemory() const = 0;
+
+  // The steps under Prefs::Transaction, which is how callers use them. Begin
+  // opens a transaction (nested inside an open one); End closes the innermost,
+  // keeping or dropping its writes, and returns false when they could not be
+  // kept. A write that fails inside a transaction fails the outermost: later
+  // writes in it are skipped and nothing of it lands.
+  virtual void BeginTransaction() = 0;
+  virtual bool EndTransaction(bool keep) = 0;
+  virtual int transactionDepth() const = 0;
 };
 
 // The store the game reads and writes. Until one is installed, an in-memory
 // store answers (so nothing crashes, and nothing is kept). Install replaces the
-// store: references from an earlier Get() are then gone. Main thread only.
+// store: references from an earlier Get() are then gone (never Install while a
+// Transaction is open). Main thread only.
 class Prefs {
  public:
+  class Transaction;
+
   static void Install(std::unique_ptr<KeyValueStore> store);
   static KeyValueStore& Get();
 
@@ -60,6 +77,36 @@ class Prefs {
   static void DeleteKey(const std::string& k) { Get().DeleteKey(k); }
   static void DeleteAll() { Get().DeleteAll(); }
   static void Save() { Get().Save(); }
+};
+
+// Several writes that make one change (a payment: coins, kills, save version)
+// land together or not at all: when the outermost transaction commits, after
+// a failed write or Cancel nothing of it is applied, and a game killed before
+// the commit finds none of it on the next start. Reads inside see the writes
+// made so far. Nestable: an inner transaction becomes part of the outer one
+// (its Commit keeps its writes for the outer commit; its Cancel undoes only its
+// own writes). The destructor commits unless it was ended; while an exception
+// unwinds it cancels. Keep transactions short: they hold the file's write lock.
+class Prefs::Transaction {
+ public:
+  Transaction() : Transaction(Prefs::Get()) {}
+  explicit Transaction(KeyValueStore& store);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Ends the transaction keeping its writes. False when they can't be kept:
+  // then nothing of the outermost transaction is applied.
+  bool Commit();
+  // Ends the transaction dropping its writes.
+  void Cancel();
+  bool ended() const { return ended_; }
+
+ private:
+  KeyValueStore& store_;
+  int exceptions_;
+  bool ended_ = false;
+  bool kept_ = false;
 };
 
 }  // namespace eng

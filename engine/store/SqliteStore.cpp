@@ -8,19 +8,29 @@
 // Checkpoints otherwise run on a worker thread (see Checkpointer), so the sync
 // they need never lands in a frame.
 //
+// Transactions: the outermost is BEGIN ... COMMIT, inner ones are savepoints.
+// A commit of a transaction is one WAL commit like any single write, so a kill
+// before it leaves nothing of it and a kill after it leaves all of it.
+//
 // Each row keeps the kind it was written with, so a read of another kind gives
 // the default. Texts are BLOBs (every byte comes back, valid UTF-8 or not);
 // floats are stored as their 32-bit pattern, so they come back bit-exact, NaN
 // and -0 included (SQLite would store a NaN REAL as NULL).
 #include <sqlite3.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <bit>
+#include <cctype>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -29,6 +39,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreFiles.h"
 
 namespace eng {
 
@@ -50,15 +61,37 @@ bool IsDamage(int rc) {
   return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
-// How a file looked when we tried to open it.
-enum class OpenResult { Ok, NotAStore, ReadOnly, Unusable };
+// How a file looked when we tried to open it. Unwritable: readable, but its own
+// header makes SQLite refuse every write (damage: we never write such a file).
+// ReadOnly: readable, but the file or its folder can't be written.
+enum class OpenResult { Ok, NotAStore, Unwritable, ReadOnly, Unusable };
 
 struct Opened {
   OpenResult result = OpenResult::Unusable;
   std::string reason;
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // open for reading when Unwritable or ReadOnly
+  int code = SQLITE_OK;   // SQLite's code when Unusable
   bool wal = false;
 };
+
+// Failures of the place the file is in rather than of the file: a read-only
+// file or folder, no room for the -wal or -shm, no permission.
+bool IsPlaceFailure(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_FULL ||
+         rc == SQLITE_PERM;
+}
+
+// SQLite's file format versions (bytes 18 and 19 of the header) are 1 or 2 in
+// every file we write; a larger write version makes SQLite read but never
+// write the file. Empty when the header is sound (or absent).
+std::string HeaderVersionDamage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[20] = {};
+  if (!in.read(head, sizeof head)) return "";
+  if (head[18] == 1 || head[18] == 2) return "";
+  return Format("its header names file format write version {0}", static_cast<int>(static_cast<unsigned char>(head[18])));
+}
 
 // Runs `sql` and collects the first column of every row; returns the SQLite code.
 int Rows(sqlite3* db, const char* sql, std::vector<std::string>* out) {
@@ -132,6 +165,7 @@ Opened OpenAndCheck(const std::string& path) {
   auto fail = [&](int code, const std::string& why) {
     o.result = IsDamage(code) ? OpenResult::NotAStore : OpenResult::Unusable;
     o.reason = why;
+    o.code = code;
     sqlite3_close(o.db);
     o.db = nullptr;
     return o;
@@ -161,10 +195,22 @@ Opened OpenAndCheck(const std::string& path) {
       return fail(SQLITE_NOTADB, hasKv ? "table kv has other columns" : "holds other tables than a store");
     }
   }
-  if (sqlite3_db_readonly(o.db, "main") == 1) {
-    fail(SQLITE_READONLY, "file is read-only");
-    o.result = OpenResult::ReadOnly;
-    return o;
+  // SQLite may open a file read-only without saying so (a read-only file, or
+  // a header it can read but not write); taking the write lock shows it.
+  bool readOnly = sqlite3_db_readonly(o.db, "main") == 1;
+  if (!readOnly) {
+    rc = sqlite3_exec(o.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(o.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_READONLY)
+      readOnly = true;
+    else if (rc != SQLITE_OK)
+      return fail(rc, Message(o.db, rc));
+  }
+  if (readOnly) {
+    std::string damage = HeaderVersionDamage(path);
+    o.result = damage.empty() ? OpenResult::ReadOnly : OpenResult::Unwritable;
+    o.reason = damage.empty() ? "file is read-only" : damage;
+    return o;  // still open, for reading its values
   }
 
   sqlite3_db_config(o.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -207,6 +253,70 @@ bool Exists(const std::string& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+// Where a move aside in progress is recorded: the name it moves to.
+std::string MoveRecord(const std::string& path) { return path + ".moving"; }
+
+}  // namespace
+
+// A move aside is recorded first, then the side files are renamed and the
+// main file last, then the record goes. A kill between two steps leaves the
+// record, and the next start finishes the move it names; the side files going
+// first means no -wal is ever left beside no database, and the record that a
+// main file still in place belongs with the moved log (the file alone can look
+// like a sound, empty store when all it held was in the log).
+std::vector<std::pair<std::string, std::string>> AsideRenames(const std::string& path, const std::string& aside) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const char* s : kSideFiles)
+    if (Exists(path + s)) out.emplace_back(path + s, aside + s);
+  out.emplace_back(path, aside);
+  return out;
+}
+
+size_t MoveAsideStepCount(const std::string& path) { return AsideRenames(path, "").size() + 2; }
+
+bool MoveAsideSteps(const std::string& path, const std::string& aside, size_t steps, std::string* error) {
+  std::error_code ec;
+  auto renames = AsideRenames(path, aside);
+  auto fail = [&](const std::string& why) {
+    *error = why;
+    return false;
+  };
+  size_t done = 0;
+  if (steps == done++) return true;
+  {
+    std::ofstream record(MoveRecord(path), std::ios::binary | std::ios::trunc);
+    record << fs::path(aside).filename().string();
+    record.flush();
+    if (!record) return fail(Format("could not write \"{0}\"", MoveRecord(path)));
+  }
+  for (auto& [from, to] : renames) {
+    if (steps == done++) return true;
+    if (Exists(to)) continue;  // moved before a cut (one left at `path` was made by SQLite since)
+    if (!Exists(from)) continue;
+    fs::rename(from, to, ec);
+    if (ec) return fail(Format("could not rename \"{0}\" to \"{1}\": {2}", from, to, ec.message()));
+  }
+  if (steps == done++) return true;
+  fs::remove(MoveRecord(path), ec);
+  return true;
+}
+
+namespace {
+
+// The move a kill cut short, from its record: where it was going, or "".
+std::string CutShortMove(const std::string& path) {
+  std::ifstream in(MoveRecord(path), std::ios::binary);
+  if (!in) return "";
+  std::string name((std::istreambuf_iterator<char>(in)), {});
+  // Only a name beside the file, as we write it.
+  const std::string prefix = fs::path(path).filename().string() + ".corrupt-";
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.find('/') != std::string::npos) {
+    Log::Warning(Format("Store: \"{0}\" names no move of ours; ignoring it.", MoveRecord(path)));
+    return "";
+  }
+  return (fs::path(path).parent_path() / name).string();
+}
+
 // Renames the file and its side files to "<path>.corrupt-<stamp>[-n]".
 bool MoveAside(const std::string& path, std::string* aside, std::string* error) {
   std::string base = path + ".corrupt-" + Stamp();
@@ -218,21 +328,8 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* error) 
     return false;
   };
   for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
-  std::error_code ec;
-  fs::rename(path, name, ec);
-  if (ec) {
-    *error = Format("could not rename \"{0}\" to \"{1}\": {2}", path, name, ec.message());
-    return false;
-  }
+  if (!MoveAsideSteps(path, name, SIZE_MAX, error)) return false;
   *aside = name;
-  for (const char* s : kSideFiles) {
-    if (!Exists(path + s)) continue;
-    fs::rename(path + s, name + s, ec);
-    if (ec) {
-      *error = Format("moved \"{0}\" to \"{1}\" but could not move \"{2}\": {3}", path, name, path + s, ec.message());
-      return false;
-    }
-  }
   return true;
 }
 
@@ -421,16 +518,18 @@ class SqliteStore final : public KeyValueStore {
   void DeleteKey(const std::string& key) override {
     Use u(delete_);
     BindKey(u, key);
-    int rc = sqlite3_step(*u);
-    if (rc != SQLITE_DONE) Report("delete", key, rc);
+    Step(u, "delete", key);
   }
   void DeleteAll() override {
     Use u(deleteAll_);
-    int rc = sqlite3_step(*u);
-    if (rc != SQLITE_DONE) Report("delete all", "", rc);
+    Step(u, "delete all", "");
   }
   void Save() override {
     if (inMemory_) return;
+    if (depth_ > 0) {  // a checkpoint can't run inside a transaction; done after its commit
+      saveAfterCommit_ = true;
+      return;
+    }
     std::unique_lock<std::mutex> copy;
     if (checkpointer_) copy = std::unique_lock(checkpointer_->copying());
     sqlite3_stmt* st = nullptr;
@@ -456,6 +555,47 @@ class SqliteStore final : public KeyValueStore {
   const std::string& path() const override { return path_; }
   bool inMemory() const override { return inMemory_; }
 
+  void BeginTransaction() override {
+    const std::string sql = depth_ == 0 ? std::string("BEGIN") : "SAVEPOINT t" + std::to_string(depth_);
+    ++depth_;
+    if (failed_) return;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail("begin", rc);
+  }
+  bool EndTransaction(bool keep) override {
+    if (depth_ == 0) {
+      Report("end of a transaction that was never begun", "", SQLITE_MISUSE);
+      return false;
+    }
+    --depth_;
+    if (depth_ > 0) {
+      if (failed_) return false;
+      const std::string name = "t" + std::to_string(depth_);
+      int rc = keep ? SQLITE_OK : sqlite3_exec(db_, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) Fail("end of a nested transaction", rc);
+      return !failed_;
+    }
+    bool kept = keep && !failed_;
+    if (kept) {
+      int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) {
+        Report("commit", "", rc);
+        kept = false;
+      }
+    }
+    // Also after a failed COMMIT, which may leave the transaction open; a
+    // failure SQLite already rolled back leaves nothing to roll back.
+    if (!kept && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    failed_ = false;
+    if (saveAfterCommit_) {
+      saveAfterCommit_ = false;
+      Save();
+    }
+    return kept;
+  }
+  int transactionDepth() const override { return depth_; }
+
   sqlite3* db() const { return db_; }
 
  private:
@@ -471,8 +611,21 @@ class SqliteStore final : public KeyValueStore {
   void Write(const Use& u, const std::string& key, Kind kind, const char* what) {
     BindKey(u, key);
     sqlite3_bind_int(*u, 2, static_cast<int>(kind));
-    int rc = sqlite3_step(*u);  // autocommit: committed when this returns
-    if (rc != SQLITE_DONE) Report(what, key, rc);
+    Step(u, what, key);
+  }
+  // Runs a write: committed when it returns, or part of the open transaction.
+  void Step(const Use& u, const char* what, const std::string& key) {
+    // After a failure in a transaction SQLite may have rolled it back already;
+    // a later write would then commit on its own, a part of the change.
+    if (depth_ > 0 && failed_) return;
+    int rc = sqlite3_step(*u);
+    if (rc == SQLITE_DONE) return;
+    Report(what, key, rc);
+    if (depth_ > 0) failed_ = true;
+  }
+  void Fail(const char* what, int rc) {
+    Report(what, "", rc);
+    failed_ = true;
   }
   // Steps the lookup; true when the key holds a value of `kind`.
   bool Find(const Use& u, const std::string& key, Kind kind) const {
@@ -525,6 +678,9 @@ class SqliteStore final : public KeyValueStore {
   mutable std::set<std::string> reported_;
   std::unique_ptr<Checkpointer> checkpointer_;
   int requestedAt_ = 0;  // WAL pages when the worker was last asked
+  int depth_ = 0;        // open transactions
+  bool failed_ = false;  // a write in the open transaction failed: it must not land
+  bool saveAfterCommit_ = false;
 };
 
 std::unique_ptr<SqliteStore> MakeStore(sqlite3* db, const std::string& path, bool inMemory, std::string* reason) {
@@ -533,47 +689,270 @@ std::unique_ptr<SqliteStore> MakeStore(sqlite3* db, const std::string& path, boo
   return store;
 }
 
-// A store in memory; when `from` is given, it starts as a copy of that database.
-std::unique_ptr<KeyValueStore> MemoryStore(const std::string& path, sqlite3* from) {
+// Copies every row of our table from one database to another in one
+// transaction. Rows, not pages: a page copy would also carry a damaged header.
+int CopyRows(sqlite3* from, sqlite3* to, std::string* why) {
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* put = nullptr;
+  int rc = sqlite3_prepare_v2(from, "SELECT key, kind, value FROM kv", -1, &get, nullptr);
+  if (rc != SQLITE_OK) {
+    *why = sqlite3_errmsg(from);
+    return rc;
+  }
+  rc = sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)", -1, &put, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) *why = sqlite3_errmsg(to);
+  while (rc == SQLITE_OK) {
+    int step = sqlite3_step(get);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      rc = step;
+      *why = sqlite3_errmsg(from);
+      break;
+    }
+    for (int i = 0; i < 3; ++i) sqlite3_bind_value(put, i + 1, sqlite3_column_value(get, i));
+    rc = sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(to);
+    if (rc != SQLITE_OK) *why = sqlite3_errmsg(to);
+    sqlite3_reset(put);
+  }
+  sqlite3_finalize(get);
+  sqlite3_finalize(put);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (why->empty()) *why = sqlite3_errmsg(to);
+    if (!sqlite3_get_autocommit(to)) sqlite3_exec(to, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return rc;
+}
+
+// The last resort when SQLite can't make even a database in memory: a plain
+// map, with the same kinds and transactions, so the game goes on without one.
+class MapStore final : public KeyValueStore {
+ public:
+  explicit MapStore(std::string path) : path_(std::move(path)) {}
+  void SetInt(const std::string& k, int32_t v) override { rows_[k] = {Kind::Int, std::to_string(v), 0.f}; }
+  int32_t GetInt(const std::string& k, int32_t d) const override {
+    auto it = rows_.find(k);
+    return it != rows_.end() && it->second.kind == Kind::Int ? std::stoi(it->second.text) : d;
+  }
+  void SetFloat(const std::string& k, float v) override { rows_[k] = {Kind::Float, "", v}; }
+  float GetFloat(const std::string& k, float d) const override {
+    auto it = rows_.find(k);
+    return it != rows_.end() && it->second.kind == Kind::Float ? it->second.number : d;
+  }
+  void SetString(const std::string& k, const std::string& v) override { rows_[k] = {Kind::Text, v, 0.f}; }
+  std::string GetString(const std::string& k, const std::string& d) const override {
+    auto it = rows_.find(k);
+    return it != rows_.end() && it->second.kind == Kind::Text ? it->second.text : d;
+  }
+  bool HasKey(const std::string& k) const override { return rows_.count(k) != 0; }
+  void DeleteKey(const std::string& k) override { rows_.erase(k); }
+  void DeleteAll() override { rows_.clear(); }
+  void Save() override {}
+  bool IntegrityOk() const override { return true; }
+  const std::string& path() const override { return path_; }
+  bool inMemory() const override { return true; }
+  void BeginTransaction() override { saved_.push_back(rows_); }
+  bool EndTransaction(bool keep) override {
+    if (saved_.empty()) return false;
+    if (!keep) rows_ = std::move(saved_.back());
+    saved_.pop_back();
+    return true;
+  }
+  int transactionDepth() const override { return static_cast<int>(saved_.size()); }
+
+ private:
+  struct Row {
+    Kind kind;
+    std::string text;
+    float number;
+  };
+  std::string path_;
+  std::map<std::string, Row> rows_;
+  std::vector<std::map<std::string, Row>> saved_;
+};
+
+// A store in memory; when `from` is given, it starts with the rows of that database.
+std::unique_ptr<SqliteStore> SqliteMemoryStore(const std::string& path, sqlite3* from) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK && from) {
-    sqlite3_backup* b = sqlite3_backup_init(db, "main", from, "main");
-    if (b) {
-      sqlite3_backup_step(b, -1);
-      rc = sqlite3_backup_finish(b);
-    } else {
-      rc = sqlite3_errcode(db);
-    }
-    if (rc != SQLITE_OK) {
-      Log::Error(
-          Format("Store \"{0}\": could not read its values ({1}); starting on defaults.", path, sqlite3_errmsg(db)));
-      sqlite3_close(db);
-      return MemoryStore(path, nullptr);
-    }
-  }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
   std::string reason;
+  std::vector<std::string> hasTable;
+  if (from && Rows(from, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'kv'", &hasTable) != SQLITE_OK)
+    hasTable = {"kv"};  // let the copy say why it can't read
+  if (rc == SQLITE_OK && !hasTable.empty() && CopyRows(from, db, &reason) != SQLITE_OK) {
+    Log::Error(Format("Store \"{0}\": could not read its values ({1}); starting on defaults.", path, reason));
+    sqlite3_exec(db, "DELETE FROM kv", nullptr, nullptr, nullptr);
+  }
   std::unique_ptr<SqliteStore> store;
   if (rc == SQLITE_OK)
     store = MakeStore(db, path, true, &reason);
   else
     sqlite3_close(db);
-  if (!store) {
-    // Only when SQLite can't even allocate a memory database; nothing sane is left to do.
+  if (!store)
     Log::Error(
         Format("Store: could not create an in-memory store: {0}", rc == SQLITE_OK ? reason : sqlite3_errstr(rc)));
-    std::abort();
-  }
   return store;
 }
 
+std::unique_ptr<KeyValueStore> MemoryStore(const std::string& path, sqlite3* from) {
+  if (auto store = SqliteMemoryStore(path, from)) return store;
+  return std::make_unique<MapStore>(path);
+}
+
 std::unique_ptr<KeyValueStore> Fallback(const std::string& path, const std::string& reason, sqlite3* from = nullptr) {
-  Log::Error(
-      Format("Store file \"{0}\" can't be used ({1}); values are kept in memory only and will be lost "
-             "when the game ends.",
-             path, reason));
+  if (from)
+    Log::Error(Format("Store file \"{0}\" can't be written ({1}); its values were read, and changes are kept in "
+                      "memory only and will be lost when the game ends.",
+                      path, reason));
+  else
+    Log::Error(Format("Store file \"{0}\" can't be used ({1}); values are kept in memory only and will be lost "
+                      "when the game ends.",
+                      path, reason));
   return MemoryStore(path, from);
+}
+
+// A store SQLite can read where it is but not write (a read-only folder, no
+// room for the -shm): opens it for reading only, by the way that still works.
+// Nothing is ever written where the file is. Null when it can't be read.
+sqlite3* OpenForReading(const std::string& path, std::string* note) {
+  auto open = [](const std::string& uri) -> sqlite3* {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      rc = Rows(db, "SELECT count(*) FROM kv", nullptr);
+    }
+    if (rc == SQLITE_OK) return db;
+    sqlite3_close(db);
+    return nullptr;
+  };
+  // A URI takes the path percent-encoded; every byte but the unreserved ones is.
+  auto uri = [](const std::string& p, const char* query) {
+    std::string out = "file:";
+    for (unsigned char c : p) {
+      if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+        out += static_cast<char>(c);
+      } else {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", c);
+        out += buf;
+      }
+    }
+    return out + query;
+  };
+  std::error_code ec;
+  const bool log = fs::file_size(path + "-wal", ec) > 0 && !ec;
+  // With no log beside it the main file is all there is: read it as it lies.
+  if (!log) return open(uri(path, "?immutable=1"));
+  // Readable in place when the -shm exists (a killed game left it).
+  if (sqlite3* db = open(uri(path, "?mode=ro"))) return db;
+  // Else a copy of the file and its log where we may write, for SQLite to
+  // replay the log into; the copy goes once the values are read.
+  std::string tmpl = (fs::temp_directory_path(ec) / "outbreak-store-XXXXXX").string();
+  if (!ec && mkdtemp(tmpl.data())) {
+    const fs::path copy = fs::path(tmpl) / "archive.db";
+    sqlite3* db = nullptr;
+    fs::copy_file(path, copy, ec);
+    if (!ec) fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
+    if (!ec) {
+      sqlite3* rw = nullptr;
+      if (sqlite3_open_v2(copy.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+          Rows(rw, "SELECT count(*) FROM kv", nullptr) == SQLITE_OK)
+        db = rw;
+      else
+        sqlite3_close(rw);
+    }
+    if (db) {
+      // The caller copies the rows out at once; the folder is removed when it closes.
+      *note = tmpl;
+      return db;
+    }
+    fs::remove_all(tmpl, ec);
+  }
+  // Last, the main file alone: the log's latest writes stay unread (and kept on disk).
+  if (sqlite3* db = open(uri(path, "?immutable=1"))) {
+    *note = "";
+    Log::Warning(Format("Store \"{0}\": its log can't be read here; the values of its last writes may be missing "
+                        "for this run (the file is left as it is).",
+                        path));
+    return db;
+  }
+  return nullptr;
+}
+
+// The values of a file SQLite won't write, read by then, go into a fresh file
+// in its place (the damaged file already moved to `aside`).
+std::unique_ptr<KeyValueStore> FreshWithValues(const std::string& path, std::unique_ptr<SqliteStore> values,
+                                               const std::string& reason, const std::string& aside) {
+  Opened fresh = OpenAndCheck(path);
+  std::string why;
+  std::unique_ptr<SqliteStore> store;
+  if (fresh.result == OpenResult::Ok) {
+    store = MakeStore(fresh.db, path, false, &why);
+  } else {
+    sqlite3_close(fresh.db);
+    why = fresh.reason;
+  }
+  if (store && CopyRows(values->db(), store->db(), &why) != SQLITE_OK) store.reset();
+  if (!store) {
+    Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\", but a fresh file could not be "
+                      "made ({3}); its values are kept in memory only and will be lost when the game ends.",
+                      path, reason, aside, why));
+    return values;
+  }
+  Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\" and carried its values into a "
+                    "fresh file.",
+                    path, reason, aside));
+  if (fresh.wal) store->CheckpointInBackground();
+  return store;
+}
+
+// A file with a header SQLite won't write: its values go into a fresh file in
+// its place and the damaged file (with its side files) is kept beside it.
+std::unique_ptr<KeyValueStore> Recover(const std::string& path, Opened& o) {
+  auto values = SqliteMemoryStore(path, o.db);
+  sqlite3_close(o.db);
+  o.db = nullptr;
+  if (!values) return Fallback(path, o.reason);
+  std::string aside, error;
+  if (!MoveAside(path, &aside, &error)) {
+    Log::Error(Format("Store file \"{0}\" can't be written ({1}), and {2}; its values are kept in memory only and "
+                      "will be lost when the game ends.",
+                      path, o.reason, error));
+    return values;
+  }
+  return FreshWithValues(path, std::move(values), o.reason, aside);
+}
+
+// Finishes a move aside that a kill cut short, before SQLite opens a main file
+// that may have been parted from its log. Null when there was none.
+std::unique_ptr<KeyValueStore> ResumeCutShortMove(const std::string& path) {
+  const std::string target = CutShortMove(path);
+  std::error_code ec;
+  if (target.empty()) {
+    fs::remove(MoveRecord(path), ec);
+    return nullptr;
+  }
+  std::string error;
+  if (!MoveAsideSteps(path, target, SIZE_MAX, &error))
+    return Fallback(path, Format("a move aside was cut short, and {0}", error));
+  if (!Exists(target)) return nullptr;  // cut after its last rename: nothing was left to move
+  // A file SQLite won't write gives its values to the fresh file, read where
+  // it now lies, together with its log again.
+  Opened moved = OpenAndCheck(target);
+  if (moved.result == OpenResult::Unwritable) {
+    auto values = SqliteMemoryStore(path, moved.db);
+    sqlite3_close(moved.db);
+    if (values) return FreshWithValues(path, std::move(values), moved.reason, target);
+  } else {
+    sqlite3_close(moved.db);
+  }
+  Log::Error(Format("Store file \"{0}\" was being moved aside when the game last ended; moved it to \"{1}\" and "
+                    "starting on defaults.",
+                    path, target));
+  return nullptr;
 }
 
 }  // namespace
@@ -589,9 +968,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     if (ec) return Fallback(path, Format("could not create folder \"{0}\": {1}", parent.string(), ec.message()));
   }
 
+  if (auto store = ResumeCutShortMove(path)) return store;
+  std::string error;
   Opened o = OpenAndCheck(path);
   if (o.result == OpenResult::NotAStore) {
-    std::string aside, error;
+    std::string aside;
     if (!MoveAside(path, &aside, &error))
       return Fallback(path, Format("not a readable store ({0}), and {1}", o.reason, error));
     Log::Error(
@@ -600,17 +981,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
                path, o.reason, aside));
     o = OpenAndCheck(path);
   }
-  if (o.result != OpenResult::Ok) {
-    if (o.result == OpenResult::ReadOnly) {
-      // Keep the player's values for this run; sqlite3_open_v2 fell back to read-only by itself.
-      sqlite3* db = nullptr;
-      std::unique_ptr<KeyValueStore> store;
-      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        store = Fallback(path, o.reason, db);
-      sqlite3_close(db);
-      if (store) return store;
-    }
-    return Fallback(path, o.reason);
+  if (o.result == OpenResult::Unwritable) return Recover(path, o);
+  if (o.result == OpenResult::ReadOnly) {
+    // Keep the player's values for this run.
+    auto store = Fallback(path, o.reason, o.db);
+    sqlite3_close(o.db);
+    return store;
+  }
+  if (o.result == OpenResult::Unusable) {
+    if (!IsPlaceFailure(o.code)) return Fallback(path, o.reason);
+    std::string copyDir;
+    sqlite3* db = OpenForReading(path, &copyDir);
+    auto store = Fallback(path, Format("{0}; nothing can be written there", o.reason), db);
+    sqlite3_close(db);
+    if (!copyDir.empty()) fs::remove_all(copyDir, ec);
+    return store;
   }
   std::string reason;
   auto store = MakeStore(o.db, path, false, &reason);

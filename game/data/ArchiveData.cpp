@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <string_view>
 #include <limits>
 
 #include "engine/random/Random.h"
@@ -76,23 +78,80 @@ ArchiveData& ArchiveData::GetInstance() {
   return *instance;
 }
 
+ArchiveData::Transaction::Transaction()
+    : mark_(GetInstance().held_.size()), exceptions_(std::uncaught_exceptions()) {
+  ++GetInstance().depth_;
+}
+
+ArchiveData::Transaction::~Transaction() {
+  if (ended_) return;
+  if (std::uncaught_exceptions() > exceptions_)
+    Cancel();
+  else
+    Commit();
+}
+
+bool ArchiveData::Transaction::Commit() {
+  if (ended_) return kept_;
+  ended_ = true;
+  ArchiveData& a = GetInstance();
+  --a.depth_;
+  kept_ = store_.Commit();
+  if (a.depth_ > 0) return kept_;  // the outer transaction raises them
+  std::vector<HeldEvent> events;
+  events.swap(a.held_);
+  if (!kept_) return false;  // nothing changed: nothing to hear of
+  for (const HeldEvent& e : events) {
+    if (e.arg)
+      Events().TriggerEvent(e.event, *e.arg);
+    else
+      Events().TriggerEvent(e.event);
+  }
+  return true;
+}
+
+void ArchiveData::Transaction::Cancel() {
+  if (ended_) return;
+  ended_ = true;
+  ArchiveData& a = GetInstance();
+  --a.depth_;
+  store_.Cancel();
+  if (a.held_.size() > mark_) a.held_.resize(mark_);
+}
+
+void ArchiveData::Raise(const char* event, std::optional<int> arg) {
+  if (depth_ == 0) {
+    if (arg)
+      Events().TriggerEvent(event, *arg);
+    else
+      Events().TriggerEvent(event);
+    return;
+  }
+  // Once per change: the first money event carries the balance before it all.
+  for (const HeldEvent& e : held_)
+    if (std::string_view(e.event) == event) return;
+  held_.push_back({event, arg});
+}
+
 int ArchiveData::GetPlayerMoney() const { return Prefs::GetInt(kPlayerMoney, 0); }
 void ArchiveData::SetPlayerMoney(int num) { Prefs::SetInt(kPlayerMoney, NonNegative(num)); }
 
 void ArchiveData::UseMoney(int moneyUse) {
+  Transaction change;  // the balance and the save version together
   const int previous = GetPlayerMoney();
   Prefs::SetInt(kPlayerMoney, ClampBalance(int64_t{previous} - moneyUse));
-  Events().TriggerEvent(EventStringEnum::OnMoneyNumChanged, previous);
   GamePlayData::AddLocalDataVersion();
+  Raise(EventStringEnum::OnMoneyNumChanged, previous);
 }
 
 int ArchiveData::GetPlayerTickets() const { return Prefs::GetInt(kPlayerTickets, 0); }
 void ArchiveData::SetPlayerTickets(int num) { Prefs::SetInt(kPlayerTickets, NonNegative(num)); }
 
 void ArchiveData::UseTickets(int ticketUse) {
+  Transaction change;
   Prefs::SetInt(kPlayerTickets, ClampBalance(int64_t{GetPlayerTickets()} - ticketUse));
-  Events().TriggerEvent(EventStringEnum::OnTicketsNumChanged);
   GamePlayData::AddLocalDataVersion();
+  Raise(EventStringEnum::OnTicketsNumChanged);
 }
 
 int ArchiveData::GetKillNum() const { return Prefs::GetInt(kKillNum, 0); }

@@ -6,10 +6,25 @@
 //
 // Coins and tickets change through UseMoney / UseTickets (a negative amount
 // pays in): they raise "ON_MONEYNUM_CHANGED" (int: the balance before the
-// change) / "ON_TICKETS_CHANGED" and the local save version.
+// change) / "ON_TICKETS_CHANGED" and the local save version, as one change.
+//
+// A change of several keys (a payment, a purchase, a reward) goes in one
+// ArchiveData::Transaction, so that it lands whole or not at all:
+//
+//   ArchiveData::Transaction purchase;
+//   archive.UseMoney(price);
+//   archive.SetGrenadeNum(archive.GetGrenadeNum() + 1);
+//   GamePlayData::AddLocalDataVersion();
+//   // committed when `purchase` goes out of scope (or at purchase.Commit())
+//
+// While one is open the archive's events wait; they are raised once the
+// outermost transaction has committed (each event once, the money event with
+// the balance from before the first change) and dropped when it didn't.
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/store/KeyValueStore.h"
 #include "game/core/DateTime.h"
 
 namespace outbreak {
@@ -20,6 +35,29 @@ class ArchiveData {
 
   ArchiveData(const ArchiveData&) = delete;
   ArchiveData& operator=(const ArchiveData&) = delete;
+
+  // One change of the archive: the store's transaction (nestable, see
+  // eng::Prefs::Transaction) plus the archive's events held back until the
+  // outermost commit. Ends with Commit, Cancel or the destructor (commits;
+  // cancels while an exception unwinds). Inner Cancel drops only its own
+  // writes and events.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // False when the change could not be kept: then none of it landed.
+    bool Commit();
+    void Cancel();
+
+   private:
+    eng::Prefs::Transaction store_;
+    size_t mark_;  // events held before this transaction began
+    int exceptions_;
+    bool ended_ = false;
+    bool kept_ = false;
+  };
 
   // Currency and statistics.
   int GetPlayerMoney() const;
@@ -132,6 +170,15 @@ class ArchiveData {
 
  private:
   ArchiveData() = default;
+  // Raises the event now, or after the outermost open transaction commits.
+  void Raise(const char* event, std::optional<int> arg = std::nullopt);
+
+  struct HeldEvent {
+    const char* event;
+    std::optional<int> arg;
+  };
+  int depth_ = 0;
+  std::vector<HeldEvent> held_;
   static ArchiveData* instance;
 };
 

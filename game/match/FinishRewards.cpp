@@ -45,6 +45,7 @@ ZombieLevelReward ZombieLevelRewardFor(int kills, int headShots, bool success, i
 }
 
 void PayMatchReward(int kills, int headShots, int coins, int tickets) {
+  ArchiveData::Transaction payment;  // all of it or nothing; the events after the commit
   ArchiveData& a = ArchiveData::GetInstance();
   if (headShots >= 1) a.SetHeadshotNum(SaturatingAdd(a.GetHeadshotNum(), headShots));
   if (kills >= 1) a.SetKillNum(SaturatingAdd(a.GetKillNum(), kills));

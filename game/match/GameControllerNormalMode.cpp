@@ -370,6 +370,7 @@ eng::Routine GameControllerNormalMode::OnFinishStep(bool success) {
 
 void GameControllerNormalMode::WriteProgress(bool success) {
   if (!success) return;
+  ArchiveData::Transaction progress;
   ArchiveData& archive = ArchiveData::GetInstance();
   GameConst& gc = GameConst::GetInstance();
   if (IsTeamMode) {

@@ -133,6 +133,7 @@ void MapChoosePlane::DailyGrenadeTopUp() {
   const int today = DateTime::Now().DayOfYear();
   ArchiveData& archive = ArchiveData::GetInstance();
   if (today == eng::Prefs::GetInt(kGrenadeDayKey, 0) || archive.GetGrenadeNum() > 1) return;
+  ArchiveData::Transaction topUp;
   archive.SetGrenadeNum(2);
   eng::Prefs::SetInt(kGrenadeDayKey, today);
 }

@@ -43,6 +43,7 @@ void MapTeamLevelPlane::Awake() {
   // An unreadable limit counts as none, so a damaged one starts a new period.
   if (!archive.HasTeamRewardTimeSet()) StartNewLimit(DateTime::Now());
   if (!archive.HasWinsRewardSet()) {
+    ArchiveData::Transaction choice;
     archive.SetTeamWinsRewardIndex(FirstNotOwnedReward());
     archive.SetTeamWinsReward(0);
   }
@@ -145,6 +146,7 @@ void MapTeamLevelPlane::UpdateCountDown() {
 
 void MapTeamLevelPlane::RefreshRewardData() {
   ArchiveData& archive = ArchiveData::GetInstance();
+  ArchiveData::Transaction newPeriod;
   StartNewLimit(DateTime::Now());
   archive.SetTeamWins(0);
   currentRewardIndex = FirstNotOwnedReward();
@@ -160,6 +162,8 @@ void MapTeamLevelPlane::OnClickGetReward() {
     if (reward) Events().TriggerEvent(EventStringEnum::OnOpenCharacterWindow, reward->id);
     return;
   }
+  // The reward and the new period together: never paid twice, never lost.
+  ArchiveData::Transaction claim;
   UIMainController* mc = UIMainController::instance;
   if (!reward) {
     archive.UseTickets(-kTicketReward);

@@ -61,6 +61,7 @@ void FreeRewardPlane::OnClickSureBtn() {
 
 void FreeRewardPlane::GiveReward(eng::Ref<FreeRewardPlane> self, SignInGiftType type, int count, std::string sprite) {
   ArchiveData& archive = ArchiveData::GetInstance();
+  ArchiveData::Transaction reward;
   switch (type) {
     case SignInGiftType::Grenade:
       archive.SetGrenadeNum(archive.GetGrenadeNum() + count);
@@ -77,6 +78,7 @@ void FreeRewardPlane::GiveReward(eng::Ref<FreeRewardPlane> self, SignInGiftType 
     default:
       return;
   }
+  reward.Commit();
   eng::Log::Info(eng::Str("FreeRewardPlane: paid ", count, " of reward kind ", static_cast<int>(type)));
   UIMainController* mc = UIMainController::instance;
   if (!mc) return;
