@@ -37,6 +37,7 @@
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
+#include "game/ui/shop/ShopComponents.h"
 #include "game/startup/GameManager.h"
 #include "game/run/Sandbox.h"
 #include "game/startup/StartupComponents.h"
@@ -71,6 +72,7 @@ void RegisterAllComponents() {
   RegisterHubComponents(r);
   RegisterLevelSelectComponents(r);
   RegisterNoticeComponents(r);
+  RegisterShopComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);
