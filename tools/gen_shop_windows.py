@@ -3,6 +3,8 @@
 
     content/templates/UIInterface/ShopPlane.json             the shop window
     content/templates/UIInterface/Shop/ShopWeaponItem.json   one entry of its grid
+    content/templates/UIInterface/CharacterPlane.json        the characters window
+    content/templates/UIInterface/Shop/ShopCharacterItem.json one entry of its grid
 
 The canvas is 720 units high and at least 960 wide (4:3); the grid hangs on
 the left edge, the info panel on the right, so both fit at 4:3 and spread at
@@ -195,6 +197,82 @@ def shop_item():
             ]}
 
 
+def char_star(i):
+    return node(f"CharStar{i}", [rt((0, 1), pivot=(0, 1), pos=(18 + i * 46, -66), size=(42, 42)),
+                                 img("#FFFFFF", "UIInterface/Common/Star@96x96", preserveAspect=True)])
+
+
+def bonus_row(i, key, title, term):
+    return node(f"Bonus_{key}", [rt((0, 1), (1, 1), (0.5, 1), (0, -16 - i * 44), (-24, 40)), img(CELL)], [
+        label("Label", title, 22, rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(260, 34)), DIM, "MiddleLeft", term),
+        label("Text_Value", "+0", 24, rt((1, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(120, 34)), "#7CE08A",
+              "MiddleRight"),
+    ], active=False)
+
+
+def character_plane():
+    model_view = node("ModelView", [rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 330)), img("#00000000", "solid", ray=True)], [
+        node("Frame", [full(), img("#FFFFFF10", ROUND)]),
+        label("Text_CharacterName", "Rookie", 40, rt((0, 1), pivot=(0, 1), pos=(18, -10), size=(320, 52)), TEXT,
+              "MiddleLeft"),
+        char_star(0), char_star(1), char_star(2),
+        label("Text_Drag", "Drag to turn", 18, rt((1, 0), pivot=(1, 0), pos=(-14, 10), size=(200, 28)), DIM,
+              "MiddleRight", "Shop/DragToTurn"),
+    ])
+    bonuses = node("Bonuses", [rt((0, 1), (1, 1), (0.5, 1), (0, -336), (0, 160)), img(PANEL)], [
+        bonus_row(0, "FireRate", "FASTER FIRE (s)", "Characters/FireRate"),
+        bonus_row(1, "Bullet", "EXTRA AMMO", "Characters/Bullet"),
+        bonus_row(2, "Power", "EXTRA DAMAGE", "Characters/Power"),
+    ])
+    coin = lambda: icon("Coin", "UIInterface/Common/Coin@64x64", rt((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(30, 30)))
+    buy = button("Button_Buy", GREEN, rt((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(250, 76)), [
+        label("Text", "BUY", 30, rt((0, 1), pivot=(0.5, 1), pos=(125, -4), size=(220, 36)), TEXT, "MiddleCenter",
+              "Shop/Buy"),
+        node("PriceRow", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 6), size=(160, 32))], [
+            coin(), label("Text_Price", "0", 26, rt((0, 0.5), pivot=(0, 0.5), pos=(36, 0), size=(124, 30)), "#FFE27A",
+                          "MiddleLeft")]),
+    ])
+    equip = button("Button_Equip", ORANGE, rt((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(250, 76)), [
+        label("Text", "EQUIP", 32, full(-12), TEXT, "MiddleCenter", "Characters/Equip")])
+    equipped = node("Button_Equipped", [rt((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(250, 76)), img(CELL)], [
+        label("Text", "EQUIPPED", 30, full(-12), GOLD, "MiddleCenter", "Characters/Equipped")], active=False)
+    video = button("Button_Video", BLUE, rt((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(250, 76)), [
+        icon("Movie", "UIInterface/Common/Movie@64x64", rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(44, 44))),
+        label("Text", "FREE", 26, rt((0, 1), pivot=(0, 1), pos=(66, -6), size=(170, 32)), TEXT, "MiddleLeft",
+              "Shop/FreeByVideo"),
+        label("Text_VideoNum", "0/0", 26, rt((0, 0), pivot=(0, 0), pos=(66, 6), size=(170, 32)), "#FFE27A", "MiddleLeft"),
+        node("VideoReady", [full(), img(BLUE)], [label("Text", "COLLECT", 30, full(), TEXT, "MiddleCenter",
+                                                       "Shop/Collect")], active=False),
+    ])
+    actions = node("Actions", [rt((0, 0), (1, 0), (0.5, 0), (0, 0), (0, 96)), img(PANEL)], [buy, equip, equipped, video])
+    info = node("InfoPanel", [rt((1, 0), (1, 1), (1, 0.5), (-10, -38), (556, -96))], [model_view, bonuses, actions])
+    grid = node("GridPanel", [rt((0, 0), (0, 1), (0, 0.5), (10, -38), (384, -96)), img(PANEL, ray=True)], [
+        node("GridContent", [rt((0, 1), (1, 1), (0.5, 1), (0, -10), (-20, 600)),
+                             {"type": "GridLayoutGroup", "cellSize": [176, 140], "spacing": [8, 8],
+                              "constraint": "FixedColumnCount", "constraintCount": 2}]),
+    ])
+    return {"name": "CharacterPlane",
+            "components": [full(), {"type": "Animator"}, {"type": "CharacterPlane", "animator": "."}],
+            "children": [node("Content", [full()], [header("SOLDIERS", "Characters/Title"), grid, info])]}
+
+
+def character_item():
+    return {"name": "ShopCharacterItem",
+            "components": [rt(size=(176, 140)), img(CELL, ray=True), {"type": "Button"}, {"type": "ShopCharacterScript"}],
+            "children": [
+                node("Select", [full(-6), img(GOLD)], active=False),
+                node("Quality_Special", [full(-2), img("#B060E0")], active=False),
+                node("Inner", [full(6), img(CELL)]),
+                node("Image_Portrait", [rt((0.5, 0.5), pos=(0, 12), size=(96, 96)), img("#FFFFFF", "solid", preserveAspect=True)]),
+                label("Text_Name", "Rookie", 20, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 6), size=(160, 26)), TEXT),
+                node("Lock", [rt((1, 1), pivot=(1, 1), pos=(-8, -8), size=(40, 24)), img("#0B0F14C0", "rounded:32x32:8")],
+                     [icon("Coin", "UIInterface/Common/Coin@64x64", rt((0, 0.5), pivot=(0, 0.5), pos=(3, 0), size=(18, 18)))],
+                     active=False),
+                node("Equipped", [rt((0, 1), pivot=(0, 1), pos=(8, -8), size=(30, 30)), img("#7CE08A", "rounded:32x32:15")],
+                     [label("Text", "✓", 22, full(), DARK)], active=False),
+            ]}
+
+
 def write(path, doc, comment):
     path.parent.mkdir(parents=True, exist_ok=True)
     text = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
@@ -208,6 +286,10 @@ def main():
           ["The weapon shop: the grid on the left, the selected item on the right (its model on the",
            "stage behind the transparent ModelView, five stat bars, buy / upgrade / video)."])
     write(OUT / "Shop" / "ShopWeaponItem.json", shop_item(), ["One entry of the shop's grid."])
+    write(OUT / "CharacterPlane.json", character_plane(),
+          ["The characters window: the soldiers' grid on the left, the selected one on the right (in 3D",
+           "on the stage behind the transparent ModelView, stars, bonuses, buy / equip / video)."])
+    write(OUT / "Shop" / "ShopCharacterItem.json", character_item(), ["One entry of the characters window's grid."])
 
 
 if __name__ == "__main__":

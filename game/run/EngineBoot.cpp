@@ -34,6 +34,7 @@
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/ui/UiFramework.h"
+#include "game/ui/characters/CharacterComponents.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
@@ -73,6 +74,7 @@ void RegisterAllComponents() {
   RegisterLevelSelectComponents(r);
   RegisterNoticeComponents(r);
   RegisterShopComponents(r);
+  RegisterCharacterComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);

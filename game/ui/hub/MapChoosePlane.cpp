@@ -25,6 +25,7 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
+#include "game/ui/characters/CharacterPlane.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 
 namespace outbreak {
@@ -59,6 +60,7 @@ void MapChoosePlane::Awake() {
   Instance = this;
   // The counters' "+" beside the tickets leads to the lucky draw while a hub is up.
   Events().AddEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  Events().AddEventListener(EventStringEnum::OnOpenCharacterWindow, this, &MapChoosePlane::OpenCharacterWindow);
   if (LoadingOnces* once = LoadingOnces::Instance.get()) loadingOnce = eng::Ref<LoadingOnces>(once);
 
   using L = EventTriggerListener;
@@ -86,6 +88,7 @@ void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
 
 void MapChoosePlane::OnDestroy() {
   Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
+  Events().RemoveEventListener(EventStringEnum::OnOpenCharacterWindow, this, &MapChoosePlane::OpenCharacterWindow);
   if (Instance == this) Instance = nullptr;
 }
 
@@ -259,6 +262,11 @@ void MapChoosePlane::OnClickSignBtn() { Push(UIType::SignPlane); }
 void MapChoosePlane::OnClickSettingBtn() { Push(UIType::Setting); }
 void MapChoosePlane::OnClickLuckDrawBtn() { Push(UIType::LuckDrawPlane); }
 void MapChoosePlane::OnClickSkinBtn() { Push(UIType::CharacterPlane); }
+
+void MapChoosePlane::OpenCharacterWindow(int characterId) {
+  Push(UIType::CharacterPlane);
+  if (CharacterPlane::Instance) CharacterPlane::Instance->SetCurrentItem(characterId);
+}
 void MapChoosePlane::OnClickQuitGameBtn() { Push(UIType::GameQuitPlane); }
 void MapChoosePlane::OnClickTaskBtn() { Push(UIType::DailyTaskPlane); }
 

@@ -84,7 +84,7 @@ eng::GameObject* ShopStage::AddModel(const std::string& templatePath, const std:
     any = true;
   }
   float longest = any ? std::max({b.size().x, b.size().y, b.size().z}) : 0.f;
-  if (longest > 1e-4f) model->transform()->localScale = eng::Vec3(scale / longest);
+  if (scale > 0 && longest > 1e-4f) model->transform()->localScale = eng::Vec3(scale / longest);
   SetLayerDeep(model, kLayer);
   model->SetActive(false);
   models.push_back(model);
@@ -106,6 +106,12 @@ eng::GameObject* ShopStage::Show(const std::string& name) {
     if (me) shown = m.get();
   }
   return shown;
+}
+
+void ShopStage::SetFloor(float y) {
+  if (!anchor) return;
+  if (eng::Transform* p = anchor->transform()->Find("Pedestal")) p->localPosition.y = y - 0.02f;
+  if (eng::Transform* r = anchor->transform()->Find("PedestalRim")) r->localPosition.y = y - 0.04f;
 }
 
 void ShopStage::SetVisible(bool visible) {

@@ -33,13 +33,15 @@ class ShopStage : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> models;
 
   // Adds a model from a template under the turntable, named `name`, hidden,
-  // its longest side `scale` long.
+  // its longest side `scale` long (0: its own size).
   // A missing template gives a logged, empty placeholder of that name.
   eng::GameObject* AddModel(const std::string& templatePath, const std::string& name, eng::Vec3 offset,
                             float scale);
   // Shows only the model named `name` (none: all hidden); returns it.
   eng::GameObject* Show(const std::string& name);
   eng::GameObject* Find(const std::string& name) const;
+  // Moves the pedestal so its top is at `y` below the anchor's middle.
+  void SetFloor(float y);
   // Follows viewRect; the camera is on only while it is visible.
   void SetVisible(bool visible);
   void LateUpdate() override;

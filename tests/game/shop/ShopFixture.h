@@ -9,6 +9,7 @@
 #include "engine/render/RenderComponents.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/WeaponManager.h"
+#include "game/ui/characters/CharacterComponents.h"
 #include "game/ui/shop/ShopComponents.h"
 #include "game/ui/shop/ShopPlane.h"
 #include "tests/game/ui_notices/NoticesFixture.h"
@@ -26,6 +27,7 @@ class ShopWorld : public noticetest::NoticesWorld {
       RegisterRenderComponents(r);
       RegisterWeaponDataComponents(r);
       RegisterShopComponents(r);
+      RegisterCharacterComponents(r);
       return true;
     }();
     (void)registered;
