@@ -5,6 +5,8 @@
     content/templates/UIInterface/Shop/ShopWeaponItem.json   one entry of its grid
     content/templates/UIInterface/CharacterPlane.json        the characters window
     content/templates/UIInterface/Shop/ShopCharacterItem.json one entry of its grid
+    content/templates/UIInterface/HUD/WeaponChooseInGame.json the weapon chooser over a match
+    content/templates/UIInterface/HUD/WeaponChooseItemInGame.json one of its cells
 
 The canvas is 720 units high and at least 960 wide (4:3); the grid hangs on
 the left edge, the info panel on the right, so both fit at 4:3 and spread at
@@ -273,6 +275,49 @@ def character_item():
             ]}
 
 
+def chooser():
+    grid = lambda name, y: node(name, [rt((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(860, 208)),
+                                       {"type": "GridLayoutGroup", "cellSize": [132, 100], "spacing": [10, 8],
+                                        "constraint": "FixedColumnCount", "constraintCount": 6}])
+    panel = node("Panel", [rt(size=(900, 600)), img("#3C4C5E", ray=True)], [
+        node("Inner", [full(8), img("#1C242E")]),
+        label("Text_Title", "CHOOSE WEAPON", 34, rt((0.5, 1), pivot=(0.5, 1), pos=(0, -14), size=(600, 50)), GOLD,
+              "MiddleCenter", "Chooser/Title"),
+        button("Button_Close", RED, rt((1, 1), pivot=(0.5, 0.5), pos=(-36, -36), size=(52, 52)), [cross()]),
+        label("Text_Owned", "YOUR WEAPONS", 22, rt((0, 1), pivot=(0, 1), pos=(24, -66), size=(400, 30)), DIM,
+              "MiddleLeft", "Chooser/Owned"),
+        grid("GridLayOutGroup", -100),
+        label("Text_Unowned", "IN THE SHOP", 22, rt((0, 1), pivot=(0, 1), pos=(24, -316), size=(400, 30)), DIM,
+              "MiddleLeft", "Chooser/Unowned"),
+        grid("GridLayOutGroup_Unowned", -350),
+        label("Text_Hint", "Tap outside to close", 18, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 12), size=(500, 26)), DIM,
+              "MiddleCenter", "Chooser/TapOutside"),
+    ])
+    return {"name": "WeaponChooseInGame", "active": False,
+            "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 36},
+                           {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+                            "referenceResolution": [1280, 720], "matchWidthOrHeight": 1},
+                           img("#000000B0", "solid", ray=True), {"type": "WeaponChooseInGame"}],
+            "children": [panel]}
+
+
+def chooser_item():
+    return {"name": "WeaponChooseItemInGame",
+            "components": [rt(size=(132, 100)), img(CELL, ray=True), {"type": "Button"},
+                           {"type": "WeaponChooseItemInGame"}],
+            "children": [
+                node("Owned", [full(-4), img("#7CE08A")], active=False),
+                node("Inner", [full(6), img(CELL)]),
+                node("Image_Weapon", [rt((0.5, 0.5), pos=(0, 10), size=(110, 56)), img("#FFFFFF", "solid", preserveAspect=True)]),
+                label("Text_Name", "USP", 18, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 4), size=(120, 24)), TEXT),
+                node("NotOwned", [full(6), img("#0B0F14A0")], [
+                    node("PriceRow", [rt((1, 1), pivot=(1, 1), pos=(-4, -4), size=(96, 24)), img("#0B0F14D0", "rounded:32x32:8")], [
+                        icon("Coin", "UIInterface/Common/Coin@64x64", rt((0, 0.5), pivot=(0, 0.5), pos=(4, 0), size=(18, 18))),
+                        label("Text_Price", "0", 16, rt((0, 0.5), pivot=(0, 0.5), pos=(26, 0), size=(68, 22)), "#FFE27A",
+                              "MiddleLeft")])], active=False),
+            ]}
+
+
 def write(path, doc, comment):
     path.parent.mkdir(parents=True, exist_ok=True)
     text = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
@@ -290,6 +335,10 @@ def main():
           ["The characters window: the soldiers' grid on the left, the selected one on the right (in 3D",
            "on the stage behind the transparent ModelView, stars, bonuses, buy / equip / video)."])
     write(OUT / "Shop" / "ShopCharacterItem.json", character_item(), ["One entry of the characters window's grid."])
+    write(OUT / "HUD" / "WeaponChooseInGame.json", chooser(),
+          ["The weapon chooser over a match: the weapons held in this match and the rest, each sorted",
+           "by price. Inactive until GameManager shows it; a tap on the dimmed background closes it."])
+    write(OUT / "HUD" / "WeaponChooseItemInGame.json", chooser_item(), ["One cell of the weapon chooser."])
 
 
 if __name__ == "__main__":

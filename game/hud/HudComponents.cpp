@@ -15,6 +15,7 @@
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
 #include "game/hud/SimpleHUD.h"
+#include "game/hud/WeaponChooseInGame.h"
 
 namespace outbreak {
 
@@ -114,6 +115,9 @@ void RegisterHudComponents(eng::ComponentRegistry& r) {
       .Field("enemyMask", &N::enemyMask)
       .Field("IgnoreMask", &N::IgnoreMask)
       .Field("AssistedTargetingRadius", &N::AssistedTargetingRadius);
+
+  r.Register<WeaponChooseInGame>("WeaponChooseInGame").Field("itemTemplate", &WeaponChooseInGame::itemTemplate);
+  r.Register<WeaponChooseItemInGame>("WeaponChooseItemInGame");
 }
 
 }  // namespace outbreak
