@@ -16,7 +16,8 @@ class World;
 
 namespace outbreak {
 
-// The first shown, pressable button of that name (null when none).
+// The first shown, pressable button of that name (null when none);
+// "Window/Button" asks for one under an object named "Window".
 eng::Button* FindShownButton(const eng::World& world, std::string_view name);
 // The first shown text on an object of that name (null when none).
 eng::Text* FindShownText(const eng::World& world, std::string_view name);

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string>
-#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/render/Png.h"
@@ -143,8 +143,28 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   EXPECT_EQ((*j)["match"]["state"].asString(), "SUCCESS");
   std::vector<std::string> pressed;
   for (const eng::Json& s : f["pressed"].items()) pressed.push_back(s.asString());
-  EXPECT_EQ(pressed, (std::vector<std::string>{"Button_Map", "Button_Play", "Button_Next"}));
+  ASSERT_GE(pressed.size(), 3u) << j->Dump();
+  EXPECT_EQ(std::vector<std::string>(pressed.begin(), pressed.begin() + 3),
+            (std::vector<std::string>{"Button_Map", "Button_Play", "Button_Next"}));
+  // Then the shop: the first level's coins don't buy a weapon yet.
+  EXPECT_EQ(pressed.back(), "ShopPlane/Button_Close") << j->Dump();
+  EXPECT_NE(std::find(pressed.begin(), pressed.end(), "Button_Shop"), pressed.end());
+  EXPECT_EQ(f["weapon_bought"].asString(), "");
   EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
+
+  // A second loop on the same save earns enough for the first weapon on sale,
+  // buys it in the shop and starts the next match with it.
+  Result again = RunOutbreak("--headless --autoplay --seed 7 --data-dir " + (dir / "data").string() + " --report " +
+                             report.string());
+  ASSERT_EQ(again.status, 0) << again.out;
+  auto k = eng::Json::Parse(Slurp(report));
+  ASSERT_TRUE(k) << Slurp(report);
+  const eng::Json& g = (*k)["front_end"];
+  EXPECT_EQ(g["outcome"].asString(), "done") << k->Dump();
+  EXPECT_EQ(g["weapon_bought"].asString(), "MP5") << k->Dump();
+  EXPECT_EQ(g["first_weapon"].asInt(), 4);
+  EXPECT_EQ((*k)["archive_after"]["coins"].asInt(), g["coins_shown"].asInt() - 3000);
+  EXPECT_NE(again.out.find("weapon 4"), std::string::npos) << again.out;
 }
 
 TEST_F(OutbreakRun, UnknownFlagIsAUsageError) {

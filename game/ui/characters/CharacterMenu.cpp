@@ -124,6 +124,10 @@ void CharacterMenu::Refresh() {
   int shown = EquippedIndex(static_cast<int>(playerList.size()));
   for (int i = 0; i < static_cast<int>(playerList.size()); ++i)
     if (playerList[i]) playerList[i]->SetActive(i == shown);
+  // One already shown keeps its OnEnable from before: give it today's weapon.
+  if (eng::GameObject* g = Shown())
+    if (auto* p = g->GetComponent<CharacterMenuPlayer>(); p && p->isActiveAndEnabled())
+      p->ShowWeapon(p->WeaponFor(ArchiveData::GetInstance().GetFirstWeaponIndex()));
 }
 
 eng::GameObject* CharacterMenu::Shown() const {

@@ -40,7 +40,9 @@ class CharacterMenu : public eng::Component {
   void Awake() override;
   void OnEnable() override;
   // Shows only the equipped soldier (a stored index outside the list: the
-  // first, logged once).
+  // first, logged once) with the first weapon in his hands; the hub calls it
+  // again when its windows close, since the soldier stays in the street
+  // meanwhile.
   void Refresh();
   eng::GameObject* Shown() const;
 };

@@ -25,6 +25,7 @@
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
+#include "game/ui/characters/CharacterMenu.h"
 #include "game/ui/characters/CharacterPlane.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 
@@ -82,6 +83,9 @@ void MapChoosePlane::OnEnable() {
   InitSelfInfo();
   CheckTiShiPoint();
   RegisterEvent();
+  // Back from a window: the soldier in the street shows what was chosen there.
+  if (world())
+    if (CharacterMenu* soldier = world()->FindObjectOfType<CharacterMenu>()) soldier->Refresh();
 }
 
 void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
