@@ -48,7 +48,7 @@ void WeaponChooseItemInGame::InitInfo(const WeaponItem& weaponInfo, PlayerWeapon
   _playerWeapons = weapons;
   _inputControl = weapons ? weapons->InputComponent : eng::Ref<InputControl>();
   _isOwnedWeapon = WeaponChooseInGame::Holds(weapons, weaponInfo.id) || weaponInfo.owned;
-  if (_weaponNameTxt) _weaponNameTxt->text = weaponInfo.displayName;
+  if (_weaponNameTxt) _weaponNameTxt->text = WeaponDisplayText(weaponInfo);
   if (_priceTxt) {
     _priceTxt->text = std::to_string(weaponInfo.price);
     // Weapons that are only ever rewards have no price to show.

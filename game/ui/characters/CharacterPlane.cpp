@@ -73,7 +73,7 @@ void CharacterPlane::Awake() {
   int count = _characterItemsList ? static_cast<int>(_characterItemsList->size()) : 0;
   _selected = count > 0 ? EquippedIndex(count) : -1;
 
-  stage = ShopStage::Create(*world(), "CharacterStage", kStageOrigin, 9.f, 1.2f);
+  stage = ShopStage::Create(*world(), "CharacterStage", kStageOrigin, 10.f, 1.2f);
   stage->SetFloor(-1.0f);
   // A soldier is taller and darker than a gun: a light on his front.
   if (eng::GameObject* a = stage->anchor.get()) {

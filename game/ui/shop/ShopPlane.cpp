@@ -278,7 +278,7 @@ void ShopPlane::UpdateMainUI() {
     if (stage) stage->Show("");
     return;
   }
-  SetText(_gunName, w->displayName);
+  SetText(_gunName, WeaponDisplayText(*w));
   if (stage) {
     if (eng::GameObject* m = stage->Show(w->displayName)) {
       m->transform()->SetLocalEulerAngles(kModelRotation);

@@ -39,7 +39,7 @@ void ShopWeaponScript::Awake() {
 void ShopWeaponScript::Init(const WeaponItem& item, int index, int selected, int coins) {
   currentId = index;
   Show(_effect, index == selected);
-  if (_weaponName) _weaponName->text = item.displayName;
+  if (_weaponName) _weaponName->text = WeaponDisplayText(item);
   if (_weaponImg && item.shopGunSprite != _spriteShown) {
     _spriteShown = item.shopGunSprite;
     SetImageSprite(_weaponImg.get(), item.shopGunSprite, 192);
