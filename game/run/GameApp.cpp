@@ -71,6 +71,9 @@ void GameApp::NoteMatch(const std::string& scene) {
     m.headshots = g->headShotNum;
   }
   for (WeaponBehavior* w : c->world()->FindObjectsOfType<WeaponBehavior>(true)) m.ammoSpent += w->roundsSpent;
+  m.level = c->GetCurrentLevel();
+  m.healthBonus = c->enemyHealthAdd;
+  for (const auto& [name, hp] : c->spawnedHealth) m.zombieHealth.emplace_back(name, hp);
   report_.match = m;
 }
 

@@ -2,6 +2,7 @@
 // The JSON summary a run writes when it ends (--report FILE).
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace outbreak {
@@ -18,6 +19,9 @@ struct MatchSummary {
   int headshots = 0;
   int spawned = 0;
   int ammoSpent = 0;  // rounds the player's weapons used
+  int level = -1;            // the level played (a team map's: the team level)
+  float healthBonus = 0;     // health the level added to every zombie and partner
+  std::vector<std::pair<std::string, float>> zombieHealth;  // full health of each kind spawned
 };
 
 // The menu loop the automatic player plays when no scene is named.
