@@ -116,8 +116,8 @@ void RegisterHudComponents(eng::ComponentRegistry& r) {
       .Field("IgnoreMask", &N::IgnoreMask)
       .Field("AssistedTargetingRadius", &N::AssistedTargetingRadius);
 
-  r.Register<WeaponChooseInGame>("WeaponChooseInGame").Field("itemTemplate", &WeaponChooseInGame::itemTemplate);
-  r.Register<WeaponChooseItemInGame>("WeaponChooseItemInGame");
+  WeaponChooseInGame::Reflect(r);
+  WeaponChooseItemInGame::Reflect(r);
 }
 
 }  // namespace outbreak

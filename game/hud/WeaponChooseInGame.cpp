@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Content.h"
 #include "engine/ui/Sprite.h"
 #include "game/combat/PlayerWeapons.h"
@@ -182,5 +183,11 @@ void WeaponChooseInGame::HideChoosePlane() {
   else
     gameObject()->SetActive(false);
 }
+
+void WeaponChooseInGame::Reflect(eng::ComponentRegistry& r) {
+  r.Register<WeaponChooseInGame>("WeaponChooseInGame").Field("itemTemplate", &WeaponChooseInGame::itemTemplate);
+}
+
+void WeaponChooseItemInGame::Reflect(eng::ComponentRegistry& r) { r.Register<WeaponChooseItemInGame>("WeaponChooseItemInGame"); }
 
 }  // namespace outbreak

@@ -18,6 +18,10 @@
 #include "engine/ui/Text.h"
 #include "game/data/WeaponItem.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class InputControl;
@@ -25,6 +29,7 @@ class PlayerWeapons;
 
 class WeaponChooseItemInGame : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Image> _weaponIconImg;
   eng::Ref<eng::Text> _weaponNameTxt, _priceTxt;
   eng::Ref<eng::Button> _equipBtn;
@@ -45,6 +50,7 @@ class WeaponChooseItemInGame : public eng::Component {
 
 class WeaponChooseInGame : public eng::Component, public eng::IPointerClickHandler {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<WeaponChooseInGame> instance;
 
   eng::Ref<eng::GameObject> _ownedWeaponContent, _unownedWeaponContent;

@@ -1,7 +1,5 @@
 #include "game/ui/characters/CharacterComponents.h"
 
-#include "engine/resources/ComponentRegistry.h"
-#include "game/ui/UiFramework.h"
 #include "game/ui/characters/CharacterMenu.h"
 #include "game/ui/characters/CharacterPlane.h"
 #include "game/ui/characters/ShopCharacterScript.h"
@@ -9,11 +7,10 @@
 namespace outbreak {
 
 void RegisterCharacterComponents(eng::ComponentRegistry& r) {
-  auto plane = r.Register<CharacterPlane>("CharacterPlane");
-  RegisterWindowFields(plane).Field("characterItemTemplate", &CharacterPlane::characterItemTemplate);
-  r.Register<ShopCharacterScript>("ShopCharacterScript");
-  r.Register<CharacterMenu>("CharacterMenu");
-  r.Register<CharacterMenuPlayer>("CharacterMenuPlayer").Field("_weaponName", &CharacterMenuPlayer::_weaponName);
+  CharacterPlane::Reflect(r);
+  ShopCharacterScript::Reflect(r);
+  CharacterMenu::Reflect(r);
+  CharacterMenuPlayer::Reflect(r);
 }
 
 }  // namespace outbreak

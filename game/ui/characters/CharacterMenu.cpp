@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameUtility.h"
 #include "game/core/ResourceManager.h"
@@ -134,6 +135,12 @@ eng::GameObject* CharacterMenu::Shown() const {
   for (auto& p : playerList)
     if (p && p->activeSelf()) return p.get();
   return nullptr;
+}
+
+void CharacterMenu::Reflect(eng::ComponentRegistry& r) { r.Register<CharacterMenu>("CharacterMenu"); }
+
+void CharacterMenuPlayer::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CharacterMenuPlayer>("CharacterMenuPlayer").Field("_weaponName", &CharacterMenuPlayer::_weaponName);
 }
 
 }  // namespace outbreak

@@ -10,10 +10,15 @@
 #include "engine/core/GameObject.h"
 #include "game/data/WeaponItem.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CharacterMenuPlayer : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   // The only weapons the display models hold.
   static const std::vector<std::string>& DisplayWeapons();
 
@@ -33,6 +38,7 @@ class CharacterMenuPlayer : public eng::Component {
 
 class CharacterMenu : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   // Display models, one per character index; built from the character list
   // ("CharacterModel/<displayName>") when the scene gives none.
   std::vector<eng::Ref<eng::GameObject>> playerList;

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/Light.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/GameUtility.h"
@@ -15,6 +16,7 @@
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
+#include "game/ui/UiFramework.h"
 #include "game/ui/characters/CharacterManager.h"
 #include "game/ui/characters/CharacterMenu.h"
 #include "game/ui/characters/ShopCharacterScript.h"
@@ -293,6 +295,11 @@ void CharacterPlane::OnClickVideoRewardBtn() {
 
 void CharacterPlane::OnClickBackBtn() {
   if (UIMainController* mc = UIMainController::instance) mc->Pop();
+}
+
+void CharacterPlane::Reflect(eng::ComponentRegistry& r) {
+  auto plane = r.Register<CharacterPlane>("CharacterPlane");
+  RegisterWindowFields(plane).Field("characterItemTemplate", &CharacterPlane::characterItemTemplate);
 }
 
 }  // namespace outbreak

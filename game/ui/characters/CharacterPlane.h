@@ -14,6 +14,10 @@
 #include "game/data/CharacterItem.h"
 #include "game/ui/UIBaseWindow.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ShopCharacterScript;
@@ -21,6 +25,7 @@ class ShopStage;
 
 class CharacterPlane : public UIBaseWindow {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   static CharacterPlane* Instance;
 
   eng::Ref<eng::GameObject> _weaponGridContent;

@@ -1,6 +1,7 @@
 #include "game/ui/characters/ShopCharacterScript.h"
 
 #include "engine/core/Transform.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "game/core/GameUtility.h"
 #include "game/data/ArchiveData.h"
 #include "game/ui/EventTriggerListener.h"
@@ -55,5 +56,7 @@ void ShopCharacterScript::OnChoose(int id) { Show(selectObj, characterData.id ==
 void ShopCharacterScript::OnClickBtn() {
   if (CharacterPlane::Instance) CharacterPlane::Instance->SetCurrentItem(characterData.id);
 }
+
+void ShopCharacterScript::Reflect(eng::ComponentRegistry& r) { r.Register<ShopCharacterScript>("ShopCharacterScript"); }
 
 }  // namespace outbreak

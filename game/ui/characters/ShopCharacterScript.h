@@ -11,10 +11,15 @@
 #include "engine/ui/Text.h"
 #include "game/data/CharacterItem.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ShopCharacterScript : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   CharacterItem characterData;
   eng::Ref<eng::Text> _characterName;
   eng::Ref<eng::Image> _characterImg;

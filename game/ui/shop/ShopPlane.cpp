@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
@@ -22,6 +23,7 @@
 #include "game/startup/LoadingOnces.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
+#include "game/ui/UiFramework.h"
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 #include "game/ui/notices/SignInGiftType.h"
@@ -537,6 +539,14 @@ void ShopPlane::OnClickVideoRewardBtn() {
 void ShopPlane::OnClickBackBtn() {
   if (isInUpdateAni) return;
   if (UIMainController* mc = UIMainController::instance) mc->Pop();
+}
+
+void ShopPlane::Reflect(eng::ComponentRegistry& r) {
+  auto shop = r.Register<ShopPlane>("ShopPlane");
+  RegisterWindowFields(shop)
+      .Field("animationDelayTime", &ShopPlane::animationDelayTime)
+      .Field("animUpdateSpeed", &ShopPlane::animUpdateSpeed)
+      .Field("weaponItemTemplate", &ShopPlane::weaponItemTemplate);
 }
 
 }  // namespace outbreak

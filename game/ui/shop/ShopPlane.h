@@ -20,6 +20,10 @@
 #include "game/data/WeaponItem.h"
 #include "game/ui/UIBaseWindow.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ShopWeaponScript;
@@ -35,6 +39,7 @@ struct ShopStatRow {
 
 class ShopPlane : public UIBaseWindow {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   static ShopPlane* Instance;
 
   // Full bars: the longest light / heavy figures the catalogue reaches.

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 
 namespace outbreak {
@@ -137,5 +138,7 @@ void ShopStage::LateUpdate() {
     anchor->transform()->SetPosition(ray.GetPoint(distance));
   }
 }
+
+void ShopStage::Reflect(eng::ComponentRegistry& r) { r.Register<ShopStage>("ShopStage"); }
 
 }  // namespace outbreak

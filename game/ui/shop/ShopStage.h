@@ -11,10 +11,15 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ShopStage : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   // The layer the stage's objects are on; only the stage camera draws it.
   static constexpr int kLayer = 21;
 

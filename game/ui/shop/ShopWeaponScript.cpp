@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Transform.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "game/core/GameUtility.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/notices/NoticeArt.h"
@@ -61,5 +62,7 @@ void ShopWeaponScript::Init(const WeaponItem& item, int index, int selected, int
     });
   }
 }
+
+void ShopWeaponScript::Reflect(eng::ComponentRegistry& r) { r.Register<ShopWeaponScript>("ShopWeaponScript"); }
 
 }  // namespace outbreak

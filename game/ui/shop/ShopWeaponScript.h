@@ -10,10 +10,15 @@
 #include "engine/ui/Text.h"
 #include "game/data/WeaponItem.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ShopWeaponScript : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::GameObject> _effect, _upgradeMax, _updateTip, _lockTip;
   eng::Ref<eng::Text> _weaponName, _price;
   eng::Ref<eng::Image> _weaponImg;

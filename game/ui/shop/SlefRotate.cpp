@@ -1,5 +1,7 @@
 #include "game/ui/shop/SlefRotate.h"
 
+#include "engine/resources/ComponentRegistry.h"
+
 namespace outbreak {
 
 void SlefRotate::OnPointerDown(eng::PointerEventData& e) {
@@ -18,5 +20,7 @@ void SlefRotate::OnPointerUp(eng::PointerEventData&) { _pressed = false; }
 void SlefRotate::Turn(float from, float to) {
   if (eng::Transform* t = target.get()) t->Rotate(eng::Vec3(0, 1, 0), (from - to) * kDegreesPerPixel, eng::Space::World);
 }
+
+void SlefRotate::Reflect(eng::ComponentRegistry& r) { r.Register<SlefRotate>("SlefRotate"); }
 
 }  // namespace outbreak

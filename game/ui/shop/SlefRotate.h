@@ -6,11 +6,16 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class SlefRotate : public eng::Component, public eng::IPointerDownHandler, public eng::IDragHandler,
                    public eng::IPointerUpHandler {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kDegreesPerPixel = 0.5f;
   eng::Ref<eng::Transform> target;
   bool pressed() const { return _pressed; }
