@@ -118,8 +118,28 @@ void ShopStage::SetFloor(float y) {
 void ShopStage::SetVisible(bool visible) {
   _visible = visible;
   if (camera) camera->SetEnabled(visible);
+  CoverScene(visible && camera);
   LateUpdate();
 }
+
+void ShopStage::CoverScene(bool cover) {
+  _coverOn = cover;
+  if (!cover) {
+    for (auto& c : _covered)
+      if (c) c->SetEnabled(true);
+    _covered.clear();
+    return;
+  }
+  for (eng::Camera* c : eng::Camera::CamerasOf(world())) {
+    if (c == camera.get() || !c->enabled() || c->depth >= camera->depth) continue;
+    const eng::Rect2D& r = c->rect;
+    if (r.x > 0 || r.y > 0 || r.w < 1 || r.h < 1) continue;
+    c->SetEnabled(false);
+    _covered.push_back(c);
+  }
+}
+
+void ShopStage::OnDestroy() { CoverScene(false); }
 
 void ShopStage::LateUpdate() {
   eng::Camera* cam = camera.get();
@@ -127,6 +147,7 @@ void ShopStage::LateUpdate() {
   eng::RectTransform* rt = viewRect.get();
   bool on = _visible && rt && rt->gameObject()->activeInHierarchy();
   if (cam->enabled() != on) cam->SetEnabled(on);
+  if (on != _coverOn) CoverScene(on);
   if (!on) return;
   // The camera fills the screen (its clear colour is the window's backdrop);
   // the model stands where the ray through the view's middle meets the

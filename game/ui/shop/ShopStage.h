@@ -47,12 +47,18 @@ class ShopStage : public eng::Component {
   eng::GameObject* Find(const std::string& name) const;
   // Moves the pedestal so its top is at `y` below the anchor's middle.
   void SetFloor(float y);
-  // Follows viewRect; the camera is on only while it is visible.
+  // Follows viewRect; the camera is on only while it is visible. While it is,
+  // the scene's full-screen cameras below it are off: the stage covers all
+  // they would draw.
   void SetVisible(bool visible);
   void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
+  void CoverScene(bool cover);
   bool _visible = false;
+  bool _coverOn = false;
+  std::vector<eng::Ref<eng::Camera>> _covered;
 };
 
 }  // namespace outbreak

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/ui/shop/ShopStage.h"
 #include "game/ui/shop/SlefRotate.h"
 #include "game/ui/shop/ShopWeaponScript.h"
@@ -229,6 +230,24 @@ TEST_F(Shop, DraggingTheModelAHundredPixelsRightTurnsItMinusFiftyDegrees) {
   Vec3 e = QuatToEuler(turn);
   float yaw = e.y > 180 ? e.y - 360 : e.y;
   EXPECT_NEAR(yaw, -50.f, 0.5f);
+}
+
+class StageCover : public ShopWorld {};
+
+TEST_F(StageCover, TheStageTurnsTheStreetCameraOffWhileTheShopIsOpenAndBackAfter) {
+  BootShop();
+  GameObject* street = world->CreateObject("Main Camera");
+  street->tag = "MainCamera";
+  auto* cam = street->AddComponent<Camera>();
+  Frame();
+  ShopPlane* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_FALSE(cam->enabled()) << "the stage covers the whole screen";
+  EXPECT_TRUE(shop->stage->camera->enabled());
+  shop->OnClickBackBtn();
+  Seconds(1.f);
+  EXPECT_TRUE(cam->enabled());
+  EXPECT_FALSE(shop->stage->camera->enabled());
 }
 
 }  // namespace
