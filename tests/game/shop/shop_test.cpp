@@ -168,6 +168,37 @@ TEST_F(Shop, AWeaponIsCollectedOnceTheSharedVideoCountIsReachedAndTheCountStays)
   EXPECT_TRUE(Shown("FreeGot"));
 }
 
+TEST_F(Shop, ThreeWatchedVideosMakeTheWeaponReadyAndAnAbortedOneCountsNothing) {
+  InstallAds();
+  Seconds(1.5f);  // the first video loads
+  WeaponItem& deagle = Weapon("Desert Eagle");
+  Select("Desert Eagle");
+  Archive().SetRewardTimes(0);
+  // An aborted video: no count.
+  Tap(ShopButton("Button_Video"));
+  ASSERT_TRUE(net->isShowing());
+  Frame();
+  net->RequestClose();
+  Seconds(2.f);
+  EXPECT_EQ(Archive().GetRewardTimes(), 0);
+  for (int watched = 1; watched <= 3; ++watched) {
+    SCOPED_TRACE(watched);
+    Tap(ShopButton("Button_Video"));
+    ASSERT_TRUE(net->isShowing());
+    Seconds(5.5f);
+    EXPECT_EQ(Archive().GetRewardTimes(), watched);
+    EXPECT_EQ(mc->GetCurrentHTTPUIType(), UIType::RecieveRewardPlane);
+    EXPECT_FALSE(deagle.owned) << "a video alone grants nothing";
+    mc->HttpPop(nullptr);
+    Seconds(2.f);  // the next one loads
+  }
+  EXPECT_TRUE(Shown("FreeGot"));
+  Tap(ShopButton("Button_Video"));
+  EXPECT_FALSE(net->isShowing()) << "collected without another video";
+  EXPECT_TRUE(deagle.owned);
+  EXPECT_EQ(Archive().GetRewardTimes(), 3);
+}
+
 TEST_F(Shop, NoVideoLoadedShowsTheTipAndChangesNothing) {
   Select("Desert Eagle");
   Archive().SetRewardTimes(0);
