@@ -17,6 +17,7 @@ earlier run wrote:
     content/anim/WeaponInGame/<weapon>.json                    the model's controller
     content/anim/WeaponInGame/Hold*.json                       the weapon object's controllers
     content/anim/WeaponInGame/Camera.json                      the camera's controller
+    content/templates/WeaponModel/<weapon>.json                the gun alone, centred, for display
 
 Edit this script, not its output: the next run overwrites the files.
 """
@@ -29,6 +30,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 TEMPLATES = CONTENT / "templates" / "WeaponInGame"
+DISPLAY = CONTENT / "templates" / "WeaponModel"
 ANIM = CONTENT / "anim" / "WeaponInGame"
 ANIM_PATH = "anim/WeaponInGame"  # as the Animator's "controller" names it
 
@@ -813,6 +815,30 @@ def camera_controller():
 # ---- the templates ------------------------------------------------------------------------
 
 
+def extent(parts, offset=(0.0, 0.0, 0.0)):
+    """The box around the parts' boxes (rotations left out: close enough to centre a model)."""
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for p in parts:
+        pos = p.get("transform", {}).get("position", [0, 0, 0])
+        at = [offset[k] + pos[k] for k in range(3)]
+        if "children" in p:
+            clo, chi = extent(p["children"], at)
+        else:
+            size = p.get("transform", {}).get("scale", [0, 0, 0])
+            clo = [at[k] - size[k] / 2 for k in range(3)]
+            chi = [at[k] + size[k] / 2 for k in range(3)]
+        lo = [min(lo[k], clo[k]) for k in range(3)]
+        hi = [max(hi[k], chi[k]) for k in range(3)]
+    return lo, hi
+
+
+def display_model(name, model):
+    """The gun without arms, its middle at the origin: the shop's stage and the hub soldier's hands show it."""
+    lo, hi = extent(model["parts"])
+    centre = [-(lo[k] + hi[k]) / 2 for k in range(3)]
+    return {"name": name, "children": [group("Gun", model["parts"], pos=centre)]}
+
+
 def file_name(display_name):
     if not re.fullmatch(r"[A-Za-z0-9 _-]+", display_name):
         sys.exit(f"weapon name {display_name!r} can't be a file name")
@@ -955,6 +981,10 @@ def main():
             return {"name": title, "components": [{"type": "Animator", "controller": ctrl_path}],
                     "children": [group("Kick", [group("Gun", model["parts"])] + arms(model, colours))]}
 
+        write(DISPLAY / f"{fname}.json", display_model(name, model), written,
+              [f"The {name} on its own, centred on the origin, +Z along the barrel: the shop's stage",
+               "and the hub soldier's hands show it."])
+
         write(TEMPLATES / "Models" / f"{fname}.json", model_doc(base, name + "Model"), written,
               [f"The first-person {name}: the gun and the arms holding it (in {base['name']}'s colours),",
                "with the Animator of its motion. Origin at the grip; +Z along the barrel."])
@@ -1002,7 +1032,7 @@ def main():
                f"ChangeHandSkins puts the selected character's hands ({name}/<character>) in its place."])
 
     # What an earlier run wrote for weapons that are gone.
-    for folder in (TEMPLATES, ANIM):
+    for folder in (TEMPLATES, ANIM, DISPLAY):
         for f in folder.rglob("*.json"):
             if f.resolve() not in written:
                 f.unlink()

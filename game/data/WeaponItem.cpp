@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/core/Localization.h"
+
 namespace outbreak {
 
 namespace {
@@ -55,5 +57,10 @@ int WeaponItem::RealPower() const {
 }
 
 int WeaponItem::RealUpdateCost() const { return updateAddCost[static_cast<size_t>(std::clamp(stars - 1, 0, 2))]; }
+
+std::string WeaponDisplayText(const WeaponItem& item) {
+  const std::string term = "Weapons/" + item.displayName;
+  return Localization::Has(term) ? Localization::Get(term) : item.displayName;
+}
 
 }  // namespace outbreak

@@ -55,6 +55,11 @@ struct WeaponItem {
   bool IsMaxUpgrade() const { return shopType != 2 && owned && stars == 4; }
 };
 
+// The name shown to the player: the "Weapons/<displayName>" text of the
+// current language when the tables have one (knives, grenades, kits), else
+// the catalogue's displayName (model names read the same everywhere).
+std::string WeaponDisplayText(const WeaponItem& item);
+
 // Truncation toward zero that stays defined for any float: NaN gives 0, values
 // beyond int range give the nearest int.
 int WholePart(float value);

@@ -5,6 +5,7 @@
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
 #include "game/hud/SimpleHUD.h"
+#include "game/hud/WeaponChooseInGame.h"
 
 namespace outbreak {
 
@@ -13,6 +14,8 @@ void RegisterHudComponents(eng::ComponentRegistry& r) {
   SimpleHUD::Reflect(r);
   PartnerItem::Reflect(r);
   NameTips::Reflect(r);
+  WeaponChooseInGame::Reflect(r);
+  WeaponChooseItemInGame::Reflect(r);
 }
 
 }  // namespace outbreak

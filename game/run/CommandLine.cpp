@@ -39,10 +39,13 @@ bool ParseNames(const std::string& v, std::vector<std::string>& out) {
   std::string cur;
   for (size_t i = 0; i <= v.size(); ++i) {
     if (i == v.size() || v[i] == ',') {
-      if (cur.empty()) return false;
+      // "Window/Button" is allowed; an empty part or a space at either end is not.
+      if (cur.empty() || cur.front() == '/' || cur.back() == '/' || cur.find("//") != std::string::npos ||
+          cur.front() == ' ' || cur.back() == ' ')
+        return false;
       out.push_back(cur);
       cur.clear();
-    } else if (std::isalnum(static_cast<unsigned char>(v[i])) || v[i] == '_') {
+    } else if (std::isalnum(static_cast<unsigned char>(v[i])) || v[i] == '_' || v[i] == '/' || v[i] == ' ') {
       cur += v[i];
     } else {
       return false;
@@ -71,7 +74,7 @@ std::string UsageText() {
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
-         "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
+         "  --press A,B,...     press these on-screen controls by name (Window/Button inside a window), in order, a second apart\n"
          "  --type TEXT         type this a second after the last --press (a name field it focused)\n"
          "  -v, --verbose       print every log line, the audio library's too\n"
          "  -q, --quiet         print errors only (the log file keeps everything)\n"

@@ -41,10 +41,12 @@
 #include "game/services/games/GamesSetup.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/bindings/KeyBindingsPlane.h"
+#include "game/ui/characters/CharacterComponents.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
 #include "game/ui/profile/ProfileComponents.h"
 #include "game/ui/notices/NoticeComponents.h"
+#include "game/ui/shop/ShopComponents.h"
 #include "game/startup/GameManager.h"
 #include "game/run/Sandbox.h"
 #include "game/startup/StartupComponents.h"
@@ -84,6 +86,8 @@ void RegisterAllComponents() {
   RegisterNoticeComponents(r);
   RegisterProgressionComponents(r);
   RegisterBindingsComponents(r);
+  RegisterShopComponents(r);
+  RegisterCharacterComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);

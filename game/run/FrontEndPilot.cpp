@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConst.h"
+#include "game/data/WeaponManager.h"
 #include "game/progression/LuckDrawPlane.h"
 #include "game/startup/LoadingScenesManager.h"
 #include "game/ui/UIBaseWindow.h"
@@ -37,6 +38,7 @@ const char* FrontEndPilot::PhaseName(Phase p) {
     case Phase::WaitLevels: return "level selection";
     case Phase::WaitResults: return "match";
     case Phase::WaitReturn: return "return to the hub";
+    case Phase::Shopping: return "shop";
     case Phase::Done: return "done";
     case Phase::Failed: return "failed";
   }
@@ -111,6 +113,16 @@ bool FrontEndPilot::HandleOwnWindows(eng::World& world) {
   const char* next = LuckDrawPlane::IsCanFreeLuckDrawToday() ? "Button_LuckDraw" : "Button_Close";
   if (PressIn(world, UIType::LuckDrawPlane, next)) ownWindowSince_ = -1;
   return true;
+}
+
+std::string FrontEndPilot::FirstAffordableWeapon(int coins) {
+  WeaponManager* wm = WeaponManager::Instance;
+  if (!wm) return "";
+  for (const WeaponItem& w : wm->weapons) {
+    bool inShop = w.shopType == 0 || w.shopType == 1 || w.shopType == 3;
+    if (inShop && !w.owned && !w.isGrenade && !w.isHealth && w.price > 0 && w.price <= coins) return w.displayName;
+  }
+  return "";
 }
 
 bool FrontEndPilot::CountersShow(const eng::World& world, int coins) {
@@ -207,9 +219,36 @@ void FrontEndPilot::Step(eng::World& world) {
         int map = 1;
         if (gc.currentMapName.rfind("NormalMap", 0) == 0) map = std::atoi(gc.currentMapName.c_str() + 9) + 1;
         levelSelected_ = std::to_string(map) + "-" + std::to_string(gc.currentNormalMapLevel + 1);
-        Enter(Phase::Done, world);
+        // Then spend the coins. The notice after a purchase is closed like any
+        // other reward notice (HandleOwnWindows).
+        errand_ = {"MapChoosePlane/Button_Close", "Button_Shop"};
+        weaponBought_ = FirstAffordableWeapon(coins);
+        if (!weaponBought_.empty()) {
+          errand_.push_back("Item_" + weaponBought_);
+          errand_.push_back("Button_Buy");
+        }
+        errand_.push_back("ShopPlane/Button_Close");
+        Enter(Phase::Shopping, world);
       } else if (inPhase > kGiveUpMenu) {
         why_ = levelsOpen ? "the coin counter never reached the balance" : "the level selection did not open";
+        Enter(Phase::Failed, world);
+      }
+      break;
+    }
+    case Phase::Shopping: {
+      if (!inMenu) break;
+      if (HandleOwnWindows(world)) break;
+      if (errand_.empty()) {
+        // Done once the shop has gone and the hub is back.
+        if (FindShownButton(world, "Button_Map")) Enter(Phase::Done, world);
+      } else if (inPhase >= kLook && FindShownButton(world, errand_.front()) &&
+                 PressOnce(world, errand_.front().c_str())) {
+        errand_.erase(errand_.begin());
+        phaseStart_ = world.clock().unscaledTime;
+        break;
+      }
+      if (inPhase > kGiveUpMenu) {
+        why_ = errand_.empty() ? "the hub did not come back after the shop" : "the shop's " + errand_.front() + " never took";
         Enter(Phase::Failed, world);
       }
       break;

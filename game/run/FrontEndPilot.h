@@ -6,9 +6,11 @@
 // menu opens by itself are dealt with as a player would: the daily rewards
 // are collected, the lucky draw gets its free spin (or is closed), and each
 // reward notice is closed once it has popped in; the free reward offer is
-// passed by. The loop is over once the
-// player is back in the hub with the level selection in front on the next
-// level and the coin counters show the new balance.
+// passed by. Back in the hub with the level selection open on the next level
+// and the coin counters showing the new balance, it spends the coins: it
+// closes the level selection, opens the shop, buys the first weapon it can
+// afford (which makes it the weapon the next match starts with), closes the
+// notice and the shop.
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ namespace outbreak {
 
 class FrontEndPilot {
  public:
-  enum class Phase { WaitHub, WaitLevels, WaitResults, WaitReturn, Done, Failed };
+  enum class Phase { WaitHub, WaitLevels, WaitResults, WaitReturn, Shopping, Done, Failed };
 
   // Call after every frame.
   void Step(eng::World& world);
@@ -36,6 +38,10 @@ class FrontEndPilot {
   // The level the selection shows after the match ("1-2"); "" before.
   const std::string& levelSelected() const { return levelSelected_; }
   const std::string& why() const { return why_; }
+  // The weapon bought in the shop ("" when none was affordable).
+  const std::string& weaponBought() const { return weaponBought_; }
+  // The first weapon of the shop a balance of `coins` buys, "" for none.
+  static std::string FirstAffordableWeapon(int coins);
   static const char* PhaseName(Phase p);
 
  private:
@@ -62,6 +68,9 @@ class FrontEndPilot {
   int coinsShown_ = -1;
   std::string levelSelected_;
   std::string why_;
+  std::string weaponBought_;
+  // The shopping errand's presses still to make, in order.
+  std::vector<std::string> errand_;
 };
 
 }  // namespace outbreak

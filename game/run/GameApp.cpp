@@ -303,6 +303,8 @@ int GameApp::RunWorld(eng::Window* window) {
     f.coinsBefore = pilot->coinsBefore();
     f.coinsShown = pilot->coinsShown();
     f.levelSelected = pilot->levelSelected();
+    f.weaponBought = pilot->weaponBought();
+    f.firstWeapon = ArchiveData::GetInstance().GetFirstWeaponIndex();
     f.pressed = pilot->pressed();
     report_.frontEnd = f;
     if (f.outcome != "done") eng::Log::Error("Automatic player: the menu loop did not finish: " + f.why);

@@ -31,8 +31,21 @@ void Feed(eng::InputEventType type, eng::Vec2 p) {
 }  // namespace
 
 eng::Button* FindShownButton(const eng::World& world, std::string_view name) {
+  // "Window/Button": the button under an object named "Window" (several
+  // windows have a "Button_Close").
+  std::string_view within;
+  if (size_t slash = name.rfind('/'); slash != std::string_view::npos) {
+    within = name.substr(0, slash);
+    name = name.substr(slash + 1);
+  }
   for (eng::Button* b : world.FindObjectsOfType<eng::Button>()) {
     if (b->gameObject()->name != name || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+    if (!within.empty()) {
+      bool inside = false;
+      for (eng::Transform* t = b->transform()->parent(); t && !inside; t = t->parent())
+        inside = t->gameObject()->name == within;
+      if (!inside) continue;
+    }
     return b;
   }
   return nullptr;

@@ -17,7 +17,8 @@ class World;
 
 namespace outbreak {
 
-// The first shown, pressable button of that name (null when none).
+// The first shown, pressable button of that name (null when none);
+// "Window/Button" asks for one under an object named "Window".
 eng::Button* FindShownButton(const eng::World& world, std::string_view name);
 // The same below `root` only (one window's own control).
 eng::Button* FindShownButtonIn(const eng::Transform* root, std::string_view name);

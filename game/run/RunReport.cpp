@@ -49,7 +49,9 @@ std::string RunReport::ToJson() const {
     o += ", \"front_end\": {\"outcome\": " + Quote(frontEnd->outcome) + ", \"why\": " + Quote(frontEnd->why) +
          ", \"coins_before\": " + std::to_string(frontEnd->coinsBefore) +
          ", \"coins_shown\": " + std::to_string(frontEnd->coinsShown) +
-         ", \"level_selected\": " + Quote(frontEnd->levelSelected) + ", \"pressed\": [";
+         ", \"level_selected\": " + Quote(frontEnd->levelSelected) +
+         ", \"weapon_bought\": " + Quote(frontEnd->weaponBought) +
+         ", \"first_weapon\": " + std::to_string(frontEnd->firstWeapon) + ", \"pressed\": [";
     for (size_t i = 0; i < frontEnd->pressed.size(); ++i) o += (i ? ", " : "") + Quote(frontEnd->pressed[i]);
     o += "]}";
   }

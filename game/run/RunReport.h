@@ -31,6 +31,8 @@ struct FrontEndSummary {
   int coinsBefore = 0;        // the balance when the level was started
   int coinsShown = -1;        // what the hub's counters read at the end
   std::string levelSelected;  // the level selection's choice after the match ("1-2")
+  std::string weaponBought;   // bought in the shop afterwards, "" for none
+  int firstWeapon = 0;        // the weapon the next match starts with, at the end
   std::vector<std::string> pressed;  // the controls pressed, in order
 };
 

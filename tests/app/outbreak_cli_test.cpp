@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string>
-#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/render/Png.h"
@@ -169,14 +169,34 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   for (const eng::Json& s : f["pressed"].items()) pressed.push_back(s.asString());
   // Collect the daily reward and close its notice, play, and back in the menu
   // take the lucky draw's free spin that opens by itself (after passing the
-  // free reward offer when one comes up), close its notice and the wheel.
+  // free reward offer when one comes up), close its notice and the wheel; then
+  // spend the coins in the shop.
   ASSERT_GE(pressed.size(), 8u) << j->Dump();
   EXPECT_EQ(std::vector<std::string>(pressed.begin(), pressed.begin() + 5),
             (std::vector<std::string>{"Button_Collect", "Button_Close", "Button_Map", "Button_Play", "Button_Next"}));
   std::vector<std::string> back(pressed.begin() + 5, pressed.end());
   if (!back.empty() && back.front() == "Button_Cancel") back.erase(back.begin());
-  EXPECT_EQ(back, (std::vector<std::string>{"Button_LuckDraw", "Button_Close", "Button_Close"})) << j->Dump();
+  ASSERT_GE(back.size(), 3u) << j->Dump();
+  EXPECT_EQ(std::vector<std::string>(back.begin(), back.begin() + 3),
+            (std::vector<std::string>{"Button_LuckDraw", "Button_Close", "Button_Close"}))
+      << j->Dump();
+  // The day-one reward and the level's pay buy the first weapon on sale.
+  EXPECT_EQ(pressed.back(), "ShopPlane/Button_Close") << j->Dump();
+  EXPECT_NE(std::find(pressed.begin(), pressed.end(), "Button_Shop"), pressed.end());
+  EXPECT_EQ(f["weapon_bought"].asString(), "MP5") << j->Dump();
+  EXPECT_EQ(f["first_weapon"].asInt(), 4);
+  EXPECT_EQ((*j)["archive_after"]["coins"].asInt(), f["coins_shown"].asInt() - 3000);
   EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
+
+  // A second loop on the same save starts its match with the weapon bought.
+  Result again = RunOutbreak("--headless --autoplay --seed 7 --data-dir " + (dir / "data").string() + " --report " +
+                             report.string());
+  ASSERT_EQ(again.status, 0) << again.out;
+  auto k = eng::Json::Parse(Slurp(report));
+  ASSERT_TRUE(k) << Slurp(report);
+  const eng::Json& g = (*k)["front_end"];
+  EXPECT_EQ(g["outcome"].asString(), "done") << k->Dump();
+  EXPECT_NE(again.out.find("weapon 4"), std::string::npos) << again.out;
 }
 
 TEST_F(OutbreakRun, UnknownFlagIsAUsageError) {

@@ -28,6 +28,8 @@
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/hub/TaskHintSource.h"
+#include "game/ui/characters/CharacterMenu.h"
+#include "game/ui/characters/CharacterPlane.h"
 #include "game/ui/notices/ReceiveRewardPlane.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "game/ui/UiFramework.h"
@@ -62,6 +64,7 @@ void MapChoosePlane::Awake() {
   // A match may have left the game slowed down or paused.
   eng::Time::SetTimeScale(1.f);
   Instance = this;
+  Events().AddEventListener(EventStringEnum::OnOpenCharacterWindow, this, &MapChoosePlane::OpenCharacterWindow);
   if (LoadingOnces* once = LoadingOnces::Instance.get()) loadingOnce = eng::Ref<LoadingOnces>(once);
 
   using L = EventTriggerListener;
@@ -87,6 +90,9 @@ void MapChoosePlane::OnEnable() {
   InitSelfInfo();
   CheckTiShiPoint();
   RegisterEvent();
+  // Back from a window: the soldier in the street shows what was chosen there.
+  if (world())
+    if (CharacterMenu* soldier = world()->FindObjectOfType<CharacterMenu>()) soldier->Refresh();
 }
 
 void MapChoosePlane::OnDisable() { UnRegisterEvent(); }
@@ -95,6 +101,7 @@ void MapChoosePlane::OnDestroy() {
   if (_listeningLuckDraw)
     Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
   _listeningLuckDraw = false;
+  Events().RemoveEventListener(EventStringEnum::OnOpenCharacterWindow, this, &MapChoosePlane::OpenCharacterWindow);
   if (Instance == this) Instance = nullptr;
 }
 
@@ -284,6 +291,11 @@ void MapChoosePlane::OnClickSettingBtn() {
 }
 void MapChoosePlane::OnClickLuckDrawBtn() { Push(UIType::LuckDrawPlane); }
 void MapChoosePlane::OnClickSkinBtn() { Push(UIType::CharacterPlane); }
+
+void MapChoosePlane::OpenCharacterWindow(int characterId) {
+  Push(UIType::CharacterPlane);
+  if (CharacterPlane::Instance) CharacterPlane::Instance->SetCurrentItem(characterId);
+}
 void MapChoosePlane::OnClickQuitGameBtn() { Push(UIType::GameQuitPlane); }
 void MapChoosePlane::OnClickTaskBtn() { Push(UIType::DailyTaskPlane); }
 

@@ -102,6 +102,9 @@ class MapChoosePlane : public UIBaseWindow {
   void OpenRatingPanel();
   void OnClickLuckDrawBtn();
   void OnClickSkinBtn();
+  // The team challenge's request (EventStringEnum::OnOpenCharacterWindow):
+  // the characters window, on that character.
+  void OpenCharacterWindow(int characterId);
   void OnClickSelfInfoBtn();
   void OnClickQuitGameBtn();
   void OnClickTaskBtn();

@@ -22,6 +22,9 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(o.level, 3);
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.press, (std::vector<std::string>{"Button_Map", "Button_Team", "TeamMap_3"}));
+  // A button inside a window, and names with a space in them.
+  EXPECT_EQ(ParseCommandLine({"--press", "ShopPlane/Button_Close,Item_Desert Eagle"}).options.press,
+            (std::vector<std::string>{"ShopPlane/Button_Close", "Item_Desert Eagle"}));
 }
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
@@ -29,6 +32,8 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "-3"},
       {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--width", "5"}, {"--data-dir", ""}, {"headless"},
       {"--press", "Button_Map,,Button_Play"}, {"--press", "../x"}, {"--press", ","},
+      {"--press", "/Button_Close"}, {"--press", "ShopPlane//Button_Close"}, {"--press", "Shop/"},
+      {"--press", " Item_AK47"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }
