@@ -78,8 +78,11 @@ bool FrontEndPilot::HandleOwnWindows(eng::World& world) {
   if (!mc || world.activeSceneName() != LoadingScenesManager::s_StartScene) return false;
   const UIType popUp = mc->GetCurrentHTTPUIType();
   const UIType front = mc->GetCurrentUIType();
+  // The hub opens the shop by itself for a rich player on the third level; outside
+  // its own shopping errand this player closes it.
+  const bool shopByItself = front == UIType::ShopPlane && phase_ != Phase::Shopping;
   const bool own = popUp == UIType::RecieveRewardPlane || popUp == UIType::FreeRewardPlane ||
-                   front == UIType::SignPlane || front == UIType::LuckDrawPlane;
+                   front == UIType::SignPlane || front == UIType::LuckDrawPlane || shopByItself;
   const double now = world.clock().unscaledTime;
   if (!own) {
     ownWindowSince_ = -1;
@@ -105,6 +108,10 @@ bool FrontEndPilot::HandleOwnWindows(eng::World& world) {
   }
   if (front == UIType::SignPlane) {
     if (PressIn(world, UIType::SignPlane, "Button_Collect")) ownWindowSince_ = -1;
+    return true;
+  }
+  if (shopByItself) {
+    if (PressIn(world, UIType::ShopPlane, "Button_Close")) ownWindowSince_ = -1;
     return true;
   }
   LuckDrawPlane* draw = LuckDrawPlane::instance;

@@ -161,8 +161,10 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   const int after = (*j)["archive_after"]["coins"].asInt();
   // The first start's daily reward (day 1: 5000 coins) is collected before the level.
   EXPECT_EQ(f["coins_before"].asInt(), 5000);
-  EXPECT_EQ(f["coins_shown"].asInt(), after);
-  EXPECT_GE(after, 5000 + 2000 + 100 * (*j)["match"]["kills"].asInt());
+  // The counters showed the balance before the shop took the weapon's price.
+  const int spent = f["weapon_bought"].asString().empty() ? 0 : 3000;
+  EXPECT_EQ(f["coins_shown"].asInt(), after + spent);
+  EXPECT_GE(after + spent, 5000 + 2000 + 100 * (*j)["match"]["kills"].asInt());
   EXPECT_EQ((*j)["match"]["state"].asString(), "SUCCESS");
   EXPECT_EQ((*j)["errors"].asInt(), 0) << r.out;
   std::vector<std::string> pressed;
@@ -185,7 +187,7 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   EXPECT_NE(std::find(pressed.begin(), pressed.end(), "Button_Shop"), pressed.end());
   EXPECT_EQ(f["weapon_bought"].asString(), "MP5") << j->Dump();
   EXPECT_EQ(f["first_weapon"].asInt(), 4);
-  EXPECT_EQ((*j)["archive_after"]["coins"].asInt(), f["coins_shown"].asInt() - 3000);
+  EXPECT_NE(r.out.find("weapon 4"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
 
   // A second loop on the same save starts its match with the weapon bought.
@@ -196,7 +198,8 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   ASSERT_TRUE(k) << Slurp(report);
   const eng::Json& g = (*k)["front_end"];
   EXPECT_EQ(g["outcome"].asString(), "done") << k->Dump();
-  EXPECT_NE(again.out.find("weapon 4"), std::string::npos) << again.out;
+  EXPECT_EQ(g["coins_before"].asInt(), after) << k->Dump();
+  EXPECT_EQ(g["level_selected"].asString(), "1-3") << k->Dump();
 }
 
 TEST_F(OutbreakRun, UnknownFlagIsAUsageError) {

@@ -106,6 +106,8 @@ TEST_F(SpendCoins, ARifleBoughtAndUpgradedIsDrawnInTheEquippedSoldiersHandsNextL
   // the way back: no thanks.
   Seconds(2.f);
   if (Shown("FreeRewardPlane/Button_Cancel")) Tap("FreeRewardPlane/Button_Cancel");
+  // The lucky draw opens by itself after a match while its shotgun is still to be won.
+  if (Shown("LuckDrawPlane/Button_Close")) Tap("LuckDrawPlane/Button_Close");
   Tap("MapChoosePlane/Button_Close");
   Tap("Button_Shop");
   Tap("Item_AK47");
