@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/core/Localization.h"
+#include "game/hud/KillFeed.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
 #include "game/hud/SimpleHUD.h"
@@ -114,6 +115,20 @@ void RegisterHudComponents(eng::ComponentRegistry& r) {
       .Field("enemyMask", &N::enemyMask)
       .Field("IgnoreMask", &N::IgnoreMask)
       .Field("AssistedTargetingRadius", &N::AssistedTargetingRadius);
+
+  using K = KillInfoTips;
+  r.Register<K>("KillInfoTips")
+      .Field("blueColor", &K::blueColor)
+      .Field("redColor", &K::redColor)
+      .Field("dieName", &K::dieName)
+      .Field("killerName", &K::killerName)
+      .Field("killTypeImg", &K::killTypeImg)
+      .Property<std::vector<std::string>>("typeImgList", [](K& k, std::vector<std::string> v) {
+        k.typeImgList.clear();
+        for (const std::string& p : v) k.typeImgList.push_back(LoadSprite(p));
+      });
+  r.Register<PointDown>("PointDown").Field("killinfoPlane", &PointDown::killinfoPlane);
+  r.Register<RespawnPanel>("RespawnPanel");
 }
 
 }  // namespace outbreak

@@ -1,5 +1,9 @@
 #include "game/hud/SimpleHUD.h"
 
+#include "game/hud/KillFeed.h"
+#include "game/match/GameController.h"
+#include "game/data/GameConfig.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -144,6 +148,7 @@ void SimpleHUD::Awake() {
   // life (its panels are shown and hidden while the HUD object stays).
   Listen(true);
   noAmmoPanel_.Publish(world(), this);
+  killStreak_.Publish(world(), this);
   FindPlayer();
 }
 
@@ -162,9 +167,19 @@ void SimpleHUD::Listen(bool on) {
   hook(EventStringEnum::OnShowPartnerUI, &SimpleHUD::ShowPartNerUI);
   hook(EventStringEnum::OnShowGameEndEffect, &SimpleHUD::ShowGameEndEffect);
   hook(EventStringEnum::OnCloseGameEndEffect, &SimpleHUD::CloseEndGameEffect);
+  hook(EventStringEnum::OnBotKilledByPlayer, &SimpleHUD::KillEvent);
+  hook(EventStringEnum::OnShowKillerInfo, &SimpleHUD::ShowKillerInfo);
+  hook(EventStringEnum::OnShowAddGodManEffect, &SimpleHUD::ShowAddGodManEffect);
+  hook(EventStringEnum::OnShowPickUpPanel, &SimpleHUD::ShowPickUpPanel);
 }
 
 void SimpleHUD::Start() {
+  // The kill-feed lines live in the bot-match overlay; every one starts free.
+  if (killInfoList.empty())
+    for (KillInfoTips* t : world()->FindObjectsOfType<KillInfoTips>(true)) {
+      t->gameObject()->SetActive(false);
+      killInfoList.emplace_back(t);
+    }
   Show(revivalPlane, false);
   Show(partnerUI, GameConst::GetInstance().isTeamMode);
 }
@@ -175,6 +190,7 @@ void SimpleHUD::OnDestroy() {
   bindings_.clear();
   Listen(false);
   noAmmoPanel_.Withdraw();
+  killStreak_.Withdraw();
   if (Instance.get() == this || !Instance) Instance.reset();
 }
 
@@ -235,6 +251,7 @@ void SimpleHUD::Update() {
       bar->color = hp <= 50 ? kRed : kGreen;
   }
 
+  UpdateBotMatch();
   if (GameControllerNormalMode* gc = GameControllerNormalMode::instance.get())
     if (soloMaxText && soloWinText) {
       soloWinText->text = "/" + std::to_string(gc->enemiesCount);
@@ -255,6 +272,37 @@ void SimpleHUD::Update() {
     const bool loaded = RewardedVideo().IsRewardLoaded();
     if (_showNormalRevivalVideoBtn->interactable != loaded) _showNormalRevivalVideoBtn->interactable = loaded;
   }
+}
+
+void SimpleHUD::UpdateBotMatch() {
+  GameController* gc = GameController::instance.get();
+  if (!gc) return;
+  if (gc->IsTeamMode) {
+    const int t = gc->GetTimeLeft();
+    if (clockText) clockText->text = eng::Str(t / 60, ":", t % 60 < 10 ? "0" : "", t % 60);
+    if (team1Text) team1Text->text = std::to_string(gc->team1Kills);
+    if (team2Text) team2Text->text = std::to_string(gc->team2Kills);
+  }
+  if (soloTimeContainer) Show(soloTimeContainer, !gc->IsTeamMode);
+  if (!gc->IsTeamMode && soloMaxText && soloWinText) {
+    soloWinText->text = "/" + std::to_string(GameConfig::soloKillWins);
+    soloMaxText->text = std::to_string(gc->team1Kills);
+  }
+}
+
+void SimpleHUD::ShowKillerInfo(int DierId, int KillerId, int killType) {
+  std::erase_if(killInfoList, [](const eng::Ref<KillInfoTips>& t) { return !t; });
+  if (killInfoList.empty()) return;
+  KillInfoTips* tip = killInfoList.front().get();
+  killInfoList.erase(killInfoList.begin());
+  tip->InitInfo(DierId, KillerId, killType);
+}
+
+void SimpleHUD::AddKillTips(KillInfoTips* tip) {
+  if (!tip) return;
+  for (auto& t : killInfoList)
+    if (t.get() == tip) return;
+  killInfoList.emplace_back(tip);
 }
 
 void SimpleHUD::KillEvent() {

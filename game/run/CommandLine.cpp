@@ -63,6 +63,7 @@ std::string UsageText() {
          "  --fullscreen        fill the screen\n"
          "  --scene NAME        start in this scene\n"
          "  --level L           zombie level to play when --scene names a match\n"
+         "  --mode team|solo    the kind of match on a bot arena (default team)\n"
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
@@ -88,6 +89,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
+      {"--mode", [&](const std::string& v) { o.mode = v; return v == "team" || v == "solo"; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

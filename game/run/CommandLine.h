@@ -20,6 +20,7 @@ struct LaunchOptions {
   std::string screenshotFile;
   int level = -1;            // zombie level to play when starting a match scene directly
   bool autoplay = false;
+  std::string mode;          // bot arenas: "team" or "solo" (empty: team)
   std::string lang;
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;

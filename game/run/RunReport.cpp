@@ -27,8 +27,26 @@ std::string RunReport::ToJson() const {
   if (match) {
     o += ", \"match\": {\"scene\": " + Quote(match->scene) + ", \"state\": " + Quote(match->state) +
          ", \"kills\": " + std::to_string(match->kills) + ", \"headshots\": " + std::to_string(match->headshots) +
-         ", \"spawned\": " + std::to_string(match->spawned) + ", \"ammo_spent\": " + std::to_string(match->ammoSpent) +
-         "}";
+         ", \"spawned\": " + std::to_string(match->spawned) + ", \"ammo_spent\": " + std::to_string(match->ammoSpent);
+    if (!match->kind.empty()) {
+      const MatchSummary& m = *match;
+      o += ", \"kind\": " + Quote(m.kind) + ", \"level\": " + std::to_string(m.level) +
+           ", \"team_kills\": [" + std::to_string(m.team1Kills) + ", " + std::to_string(m.team2Kills) +
+           "], \"player_kills\": " + std::to_string(m.playerKills) + ", \"deaths\": " + std::to_string(m.deaths) +
+           ", \"rank\": " + std::to_string(m.rank) + ", \"suicides\": " + std::to_string(m.suicides) +
+           ", \"participants\": [";
+      for (size_t i = 0; i < m.participants.size(); ++i) {
+        const auto& p = m.participants[i];
+        char moved[32];
+        std::snprintf(moved, sizeof moved, "%.1f", std::isfinite(p.moved) ? p.moved : 0.f);
+        o += std::string(i ? ", " : "") + "{\"id\": " + std::to_string(p.id) + ", \"name\": " + Quote(p.name) +
+             ", \"kills\": " + std::to_string(p.kills) + ", \"deaths\": " + std::to_string(p.deaths) +
+             ", \"shots\": " + std::to_string(p.shots) + ", \"hits\": " + std::to_string(p.hits) +
+             ", \"moved\": " + moved + "}";
+      }
+      o += "]";
+    }
+    o += "}";
   }
   if (frontEnd) {
     o += ", \"front_end\": {\"outcome\": " + Quote(frontEnd->outcome) + ", \"why\": " + Quote(frontEnd->why) +

@@ -18,6 +18,20 @@ struct MatchSummary {
   int headshots = 0;
   int spawned = 0;
   int ammoSpent = 0;  // rounds the player's weapons used
+  // Bot matches: "team" or "solo" (empty for a zombie level).
+  std::string kind;
+  int team1Kills = 0, team2Kills = 0;
+  int playerKills = 0, deaths = 0, rank = 0;
+  int suicides = 0;
+  int level = 0;  // the stored bot-match level the match was played at
+  struct Participant {
+    int id = 0;
+    std::string name;
+    int kills = 0, deaths = 0;
+    int shots = 0, hits = 0;  // bots only
+    float moved = 0;          // metres, bots only
+  };
+  std::vector<Participant> participants;
 };
 
 // The menu loop the automatic player plays when no scene is named.
