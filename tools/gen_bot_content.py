@@ -86,8 +86,14 @@ def bot(name, team):
             ch['transform'] = {'position': [0, 2.05, 0]}
         o['children'].append(ch)
     # The spawn protection: a pale shield round the soldier.
-    o['children'].append({'name': 'GodEffect', 'active': False, 'transform': {'position': [0, 1.0, 0], 'scale': [1.3, 2.1, 1.3]},
-                          'components': [{'type': 'MeshRenderer', 'mesh': 'Sphere', 'color': '#80D8FF40'}]})
+    # The spawn protection: a glowing ring at the feet and a small shield over the head.
+    o['children'].append({'name': 'GodEffect', 'active': False, 'children': [
+        {'name': 'Ring', 'transform': {'position': [0, 0.03, 0], 'scale': [1.3, 0.02, 1.3]},
+         'components': [{'type': 'MeshRenderer', 'mesh': 'Cylinder', 'color': '#60D8FF'}]},
+        {'name': 'Shield', 'transform': {'position': [0, 2.55, 0], 'rotation': [0, 45, 0], 'scale': [0.18, 0.22, 0.04]},
+         'components': [{'type': 'MeshRenderer', 'mesh': 'Box', 'color': '#60D8FF'}]},
+        {'name': 'Glow', 'transform': {'position': [0, 1.0, 0]},
+         'components': [{'type': 'Light', 'lightType': 'Point', 'color': '#60D8FF', 'intensity': 1.5, 'range': 3}]}]})
     return o
 
 def pickups():
@@ -120,6 +126,9 @@ def rt(**k):
 def text(t, size, colour='#FFFFFF', align='MiddleCenter'):
     return {'type': 'Text', 'text': t, 'fontSize': size, 'color': colour, 'alignment': align, 'raycastTarget': False,
             'horizontalOverflow': 'Overflow', 'verticalOverflow': 'Overflow'}
+
+def term(t):
+    return {'type': 'LocalizedText', 'term': t}
 
 def image(colour, raycast=False):
     return {'type': 'Image', 'color': colour, 'raycastTarget': raycast}
@@ -170,7 +179,7 @@ def overlay():
     tips = []
     for i in range(5):
         tips.append({'name': 'Tip' + str(i), 'active': False, 'components': [
-            rt(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-200, -130 - 34 * i], sizeDelta=[380, 30]),
+            rt(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-330, -112 - 32 * i], sizeDelta=[360, 28]),
             image('#00000080'),
             {'type': 'KillInfoTips', 'killerName': 'Canvas/Tip%d/Killer' % i, 'dieName': 'Canvas/Tip%d/Victim' % i, 'killTypeImg': 'Canvas/Tip%d/Icon' % i,
              'typeImgList': ['UIInterface/HUD/KillType/Melee@64x32', 'UIInterface/HUD/KillType/Gun@64x32',
@@ -192,9 +201,9 @@ def overlay():
                {'name': 'Clock', 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[160, 50]), text('1:30', 34)]},
                {'name': 'Team2', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-50, 0], sizeDelta=[90, 50]), text('0', 36, '#FF6050')]}]}
     score_btn = {'name': 'Button_Score', 'components': [
-        rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[210, -40], sizeDelta=[110, 50]), image('#203040C0', True),
+        rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[250, -40], sizeDelta=[110, 50]), image('#203040C0', True),
         {'type': 'Button'}, {'type': 'PointDown', 'killinfoPlane': 'Canvas/Board'}],
-        'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text('SCORE', 22)]}]}
+        'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text('SCORE', 22), term('BotMatch/Score')]}]}
     o = {'name': 'BotMatchHUD', 'children': [{'name': 'Canvas', 'components': [
         rt(), {'type': 'Canvas', 'sortingOrder': 6},
         {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1}],
@@ -204,19 +213,19 @@ def overlay():
 
 def finish():
     tables, refs = score_tables('Panel/Results/Table')
-    def line(name, label, y, colour='#FFFFFF'):
+    def line(name, label, y, colour='#FFFFFF', key=''):
         return {'name': name, 'components': [rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[180, y], sizeDelta=[300, 40])],
-                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[0, 0], sizeDelta=[200, 40]), text(label, 24, '#C0C8D0', 'MiddleLeft')]},
+                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[0, 0], sizeDelta=[200, 40]), text(label, 24, '#C0C8D0', 'MiddleLeft'), term(key)]},
                              {'name': 'Count', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[170, 0], sizeDelta=[80, 40]), text('', 24, '#FFFFFF', 'MiddleLeft')]},
                              {'name': 'Cash', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[260, 0], sizeDelta=[120, 40]), text('', 24, colour, 'MiddleLeft')]}]}
-    def button(name, label, x, colour):
+    def button(name, label, x, colour, key=''):
         return {'name': name, 'components': [rt(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[x, 60], sizeDelta=[220, 64]), image(colour, True), {'type': 'Button'}],
-                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text(label, 28)]}]}
+                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text(label, 22), term(key)]}]}
     def card(i, kind, x):
         n = 'Card' + str(i)
         return {'name': n, 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, 20], sizeDelta=[220, 300]),
-                                          {'type': 'CardPrize', 'cardType': kind, 'front': 'Panel/Cards/' + n + '/Front', 'back': 'Panel/Cards/' + n + '/Back',
-                                           'backLock': 'Panel/Cards/' + n + '/Back/Lock', 'backOpen': 'Panel/Cards/' + n + '/Back/Open',
+                                          {'type': 'CardPrize', 'cardType': kind, 'front': 'Panel/Cards/' + n + '/Front', 'back': 'Panel/Cards/' + n + '/Button_Card' + str(i),
+                                           'backLock': 'Panel/Cards/' + n + '/Button_Card' + str(i) + '/Lock', 'backOpen': 'Panel/Cards/' + n + '/Button_Card' + str(i) + '/Open',
                                            'frontName': 'Panel/Cards/' + n + '/Front/Name', 'frontNum': 'Panel/Cards/' + n + '/Front/Num',
                                            'frontImg': 'Panel/Cards/' + n + '/Front/Picture', 'coinImg': 'Panel/Cards/' + n + '/Front/Coin',
                                            'cashPercent': 550, 'grendaPercent': 750, 'healthPercent': 930, 'gunPercent': 960,
@@ -228,19 +237,20 @@ def finish():
                                   {'name': 'Picture', 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[160, 96]), image('#FFFFFF')]},
                                   {'name': 'Coin', 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[80, 80]), image('#FFC820')]},
                                   {'name': 'Num', 'components': [rt(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 40], sizeDelta=[200, 44]), text('', 34, '#403020')]}]},
-                    {'name': 'Back', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#2A4A7A', True), {'type': 'Button'}],
+                    {'name': 'Button_Card' + str(i), 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#2A4A7A', True), {'type': 'Button'}],
                      'children': [{'name': 'Lock', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#202020C0')],
                                    'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                                text(['', 'WIN TO OPEN', 'TOP KILLER', 'WATCH VIDEO'][kind], 20, '#A0A0A0')]}]},
+                                                text(['', 'WIN TO OPEN', 'TOP KILLER ONLY', 'WATCH VIDEO'][kind], 20, '#A0A0A0'),
+                                                term(['', 'BotMatch/WinToOpen', 'BotMatch/TopKillerToOpen', 'Match/WatchVideo'][kind])]}]},
                                   {'name': 'Open', 'active': False, 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#3A6AB0')],
                                    'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text('?', 90, '#FFD840')]}]}]}]}
     results = {'name': 'Results', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])], 'children': [
-        {'name': 'WinTitle', 'active': False, 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -50], sizeDelta=[500, 70]), text('VICTORY', 56, '#FFD840')]},
-        {'name': 'LoseTitle', 'active': False, 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -50], sizeDelta=[500, 70]), text('DEFEAT', 56, '#FF6050')]},
-        line('Kills', 'KILLS', -130), line('HeadShots', 'HEADSHOTS', -175), line('Win', 'WIN BONUS', -220), line('First', 'TOP KILLER', -265),
+        {'name': 'WinTitle', 'active': False, 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -50], sizeDelta=[500, 70]), text('VICTORY', 56, '#FFD840'), term('Match/Victory')]},
+        {'name': 'LoseTitle', 'active': False, 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -50], sizeDelta=[500, 70]), text('DEFEAT', 56, '#FF6050'), term('Match/Defeat')]},
+        line('Kills', 'KILLS', -130, key='Match/Kills'), line('HeadShots', 'HEAD SHOTS', -175, key='Match/HeadShots'), line('Win', 'WIN BONUS', -220, key='BotMatch/WinBonus'), line('First', 'TOP KILLER', -265, key='BotMatch/TopKiller'),
         {'name': 'Total', 'components': [rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[280, -330], sizeDelta=[300, 56]), text('x0', 44, '#FFC820', 'MiddleLeft')]},
         {'name': 'Table', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-330, 20], sizeDelta=[620, 520]), image('#00000060')], 'children': tables},
-        button('Button_Double', 'x2 VIDEO', -260, '#7A40C0'), button('Button_Home', 'HOME', 0, '#406080'), button('Button_Next', 'CARDS', 260, '#40A040')]}
+        button('Button_Double', 'WATCH VIDEO: DOUBLE COINS', -260, '#7A40C0', 'Match/DoubleCoins'), button('Button_Next', 'PRIZES', 260, '#40A040', 'BotMatch/Cards')]}
     # Both teams side by side need the table narrower: halve the row offsets.
     for t in tables:
         for r in t.get('children', []):
@@ -249,13 +259,13 @@ def finish():
                 c['anchoredPosition'][0] *= 0.6
                 c['sizeDelta'][0] = min(c['sizeDelta'][0], 290)
     cards = {'name': 'Cards', 'active': False, 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])], 'children': [
-        {'name': 'Title', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -60], sizeDelta=[600, 60]), text('PICK YOUR PRIZES', 44, '#FFD840')]},
-        card(0, 1, -280), card(1, 2, 0), card(2, 3, 280), button('Button_Home2', 'HOME', 0, '#406080')]}
+        {'name': 'Title', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -60], sizeDelta=[600, 60]), text('PICK YOUR PRIZES', 44, '#FFD840'), term('BotMatch/PickPrizes')]},
+        card(0, 1, -280), card(1, 2, 0), card(2, 3, 280)]}
     comp = {'type': 'UIFinish', 'txtReward': 'Panel/Results/Total', 'btnDoubleReward': 'Panel/Results/Button_Double',
             'killNum': 'Panel/Results/Kills/Count', 'killAddCash': 'Panel/Results/Kills/Cash',
             'headShotsNum': 'Panel/Results/HeadShots/Count', 'headShotsAddCash': 'Panel/Results/HeadShots/Cash',
             'winAddCash': 'Panel/Results/Win/Cash', 'gotFirstAddCash': 'Panel/Results/First/Cash',
-            '_nextBtn': 'Panel/Results/Button_Next', '_endGameBtn': 'Panel/Results/Button_Home',
+            '_nextBtn': 'Panel/Results/Button_Next', '_endGameBtn': 'Panel/Button_Home',
             'resultPanel': 'Panel/Results', 'cardsPanel': 'Panel/Cards', 'winTitle': 'Panel/Results/WinTitle',
             'loseTitle': 'Panel/Results/LoseTitle', 'successClip': 'Finish_Win', 'failClip': 'Finish_Lose',
             'coinAudio': 'Sound_GetCoin', 'audioSource': '.',
@@ -265,7 +275,7 @@ def finish():
         rt(), {'type': 'Canvas', 'sortingOrder': 20},
         {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1}, {'type': 'AudioSource', 'playOnAwake': False, 'spatialBlend': 0}, comp],
         'children': [{'name': 'Panel', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#0C141CF0', True)],
-                      'children': [results, cards]}]}
+                      'children': [results, cards, button('Button_Home', 'HOME', 0, '#406080', 'Match/Home')]}]}
     write('templates/UIInterface/Finish/UIFinish.json', o,
           'The results of bot matches: coin lines, the final table, and three prize cards after a win.')
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -48,7 +49,7 @@ void KillInfoTips::InitInfo(int dieId, int killId, int killType) {
     killTypeImg->gameObject()->SetActive(killTypeImg->sprite != nullptr);
   }
   gameObject()->SetActive(true);
-  transform()->SetAsLastSibling();
+  shownAt = eng::Time::time();
   CancelInvoke("CloseTip");
   Invoke("CloseTip", kShowTime, [this] { CloseTip(); });
 }

@@ -29,6 +29,7 @@ class KillInfoTips : public eng::Component {
   std::vector<std::shared_ptr<eng::Sprite>> typeImgList = std::vector<std::shared_ptr<eng::Sprite>>(3);
 
   static constexpr float kShowTime = 5.f;
+  float shownAt = -1;  // game time the line was last shown
 
   void InitInfo(int dieId, int killId, int killType);
   void CloseTip();

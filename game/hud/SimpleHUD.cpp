@@ -179,7 +179,10 @@ void SimpleHUD::Start() {
     for (KillInfoTips* t : world()->FindObjectsOfType<KillInfoTips>(true)) {
       t->gameObject()->SetActive(false);
       killInfoList.emplace_back(t);
+      if (auto* rt = t->GetComponent<eng::RectTransform>()) killTipSlots_.push_back({t, rt->anchoredPosition});
     }
+  std::stable_sort(killTipSlots_.begin(), killTipSlots_.end(),
+                   [](const KillTipSlot& a, const KillTipSlot& b) { return a.position.y > b.position.y; });
   Show(revivalPlane, false);
   Show(partnerUI, GameConst::GetInstance().isTeamMode);
 }
@@ -296,6 +299,13 @@ void SimpleHUD::ShowKillerInfo(int DierId, int KillerId, int killType) {
   KillInfoTips* tip = killInfoList.front().get();
   killInfoList.erase(killInfoList.begin());
   tip->InitInfo(DierId, KillerId, killType);
+  // The lines showing stand in the order they came, oldest on top, in the slots the lines were laid out in.
+  std::vector<KillInfoTips*> shown;
+  for (auto& s : killTipSlots_)
+    if (KillInfoTips* t = s.tip.get(); t && t->gameObject()->activeSelf()) shown.push_back(t);
+  std::stable_sort(shown.begin(), shown.end(), [](KillInfoTips* a, KillInfoTips* b) { return a->shownAt < b->shownAt; });
+  for (size_t i = 0; i < shown.size() && i < killTipSlots_.size(); ++i)
+    if (auto* rt = shown[i]->GetComponent<eng::RectTransform>()) rt->anchoredPosition = killTipSlots_[i].position;
 }
 
 void SimpleHUD::AddKillTips(KillInfoTips* tip) {

@@ -172,6 +172,11 @@ class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPan
   void Listen(bool on);
   QueryPublication<INoAmmoPanel> noAmmoPanel_;
   QueryPublication<IKillStreak> killStreak_;
+  struct KillTipSlot {
+    eng::Ref<KillInfoTips> tip;
+    eng::Vec2 position{0};
+  };
+  std::vector<KillTipSlot> killTipSlots_;
   void UpdateBotMatch();
   void Bind(eng::Button* b, std::function<void()> fn);
   void ReviveAnswer(bool ok);

@@ -186,6 +186,7 @@ void GameController::Start() {
   all_players.push_back(me);
 
   const int level = SkillLevel();
+  levelAtStart_ = level;
   enemyHealthAdd = HealthBonusForLevel(level);
   timeLeft = totalGameTime;
   gameTimeTicket = 0;

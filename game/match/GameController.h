@@ -134,6 +134,8 @@ class GameController : public eng::Component,
   int RandomSpawnIndexFor(int id) const;
 
   bool endSequenceDone() const { return endSequenceDone_; }
+  // The stored level the match was started at (the results raise it after a win).
+  int levelAtStart() const { return levelAtStart_; }
   int suicides() const { return suicides_; }
   // Shots and hits of every bot, summed over its lives, by id.
   struct BotStats {
@@ -158,6 +160,7 @@ class GameController : public eng::Component,
   bool finishing_ = false;
   bool endSequenceDone_ = false;
   int suicides_ = 0;
+  int levelAtStart_ = 0;
   std::vector<BotStats> stats_;
   QueryPublication<IMatchState> matchState_;
   QueryPublication<IKillerInfo> killerInfo_;

@@ -68,6 +68,7 @@ std::string UsageText() {
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
          "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
+         "  --hold NAME         hold this on-screen control down once it is shown\n"
          "  --help              this text\n";
 }
 
@@ -89,6 +90,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
+      {"--hold", [&](const std::string& v) {
+         std::vector<std::string> one;
+         if (!ParseNames(v, one) || one.size() != 1) return false;
+         o.hold = one[0];
+         return true;
+       }},
       {"--mode", [&](const std::string& v) { o.mode = v; return v == "team" || v == "solo"; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string lang;
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;
+  // A control to hold down from the moment it is shown (--hold).
+  std::string hold;
   bool help = false;
 };
 

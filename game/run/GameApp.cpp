@@ -68,7 +68,7 @@ MatchSummary BotMatchSummary(GameController& c, const std::string& scene) {
   m.scene = scene;
   m.state = GameStatuName(c.CurState());
   m.kind = c.IsTeamMode ? "team" : "solo";
-  m.level = c.SkillLevel();
+  m.level = c.levelAtStart();
   m.team1Kills = c.team1Kills;
   m.team2Kills = c.team2Kills;
   m.suicides = c.suicides();
@@ -235,6 +235,7 @@ int GameApp::RunWorld(eng::Window* window) {
   // --press: each control once it is shown, a second after the last press.
   ControlPresser presser;
   size_t nextPress = 0;
+  bool held = false;
   double lastPress = 0;
   for (long i = 0; frames < 0 || i < frames; ++i) {
     float dt = fixedDt;
@@ -251,6 +252,10 @@ int GameApp::RunWorld(eng::Window* window) {
       eng::Log::Info("Pressed " + options_.press[nextPress]);
       ++nextPress;
       lastPress = world.clock().unscaledTime;
+    }
+    if (!options_.hold.empty() && !held && world.clock().unscaledTime >= 0.0 && presser.Hold(world, options_.hold)) {
+      eng::Log::Info("Holding " + options_.hold);
+      held = true;
     }
     // The automatic player takes the controls as soon as a scene has a player.
     if (options_.autoplay && !autoPlayer.get())

@@ -59,6 +59,13 @@ bool ControlPresser::Press(const eng::World& world, std::string_view name) {
   return true;
 }
 
+bool ControlPresser::Hold(const eng::World& world, std::string_view name) {
+  eng::Button* b = FindShownButton(world, name);
+  if (!b) return false;
+  Feed(eng::InputEventType::TouchDown, ScreenCenterOf(*b));
+  return true;
+}
+
 void ControlPresser::Step() {
   if (!pending_) return;
   Feed(eng::InputEventType::TouchUp, at_);

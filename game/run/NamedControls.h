@@ -29,6 +29,8 @@ class ControlPresser {
  public:
   // False when no such control is shown or a press is still under way.
   bool Press(const eng::World& world, std::string_view name);
+  // Puts a finger on the control and keeps it there (a held button); false when it is not shown.
+  bool Hold(const eng::World& world, std::string_view name);
   // Call once after every frame.
   void Step();
   bool busy() const { return pending_; }

@@ -4,6 +4,7 @@
 #include "game/ui/UiFramework.h"
 #include "game/ui/characters/CharacterManager.h"
 #include "game/ui/levels/MapChooseBtn.h"
+#include "game/ui/levels/MapBotMatchPlane.h"
 #include "game/ui/levels/MapLevelPlane.h"
 #include "game/ui/levels/MapNormalLevelItem.h"
 #include "game/ui/levels/MapNormalLevelPlane.h"
@@ -13,6 +14,15 @@
 namespace outbreak {
 
 void RegisterLevelSelectComponents(eng::ComponentRegistry& r) {
+  using B = MapBotMatchPlane;
+  r.Register<B>("MapBotMatchPlane")
+      .Field("_teamMatchBtn", &B::_teamMatchBtn)
+      .Field("_soloMatchBtn", &B::_soloMatchBtn)
+      .Field("_teamMatchSelected", &B::_teamMatchSelected)
+      .Field("_soloMatchSelected", &B::_soloMatchSelected)
+      .Field("_arenaBtns", &B::_arenaBtns)
+      .Field("_arenaSelected", &B::_arenaSelected)
+      .Field("arenaNames", &B::arenaNames);
   auto window = r.Register<MapLevelPlane>("MapLevelPlane");
   RegisterWindowFields(window)
       .Field("_mapList", &MapLevelPlane::_mapList)

@@ -47,6 +47,7 @@
 #include "game/match/UIFinish.h"
 #include "game/services/Analytics.h"
 #include "game/services/RatingPrompt.h"
+#include "game/startup/GameManager.h"
 #include "game/startup/MatchSession.h"
 
 using namespace eng;
@@ -513,4 +514,70 @@ TEST_F(BotMatch, TheKillFeedShowsThreeLinesAtOnceInTeamColoursWithTheSuffix) {
   EXPECT_EQ(SimpleHUD::Instance->killInfoList.size(), 3u);
   gc->OnEnemyDeath(1, 0, KillType::ShotGun);  // after a line has closed, shown again
   EXPECT_EQ(SimpleHUD::Instance->killInfoList.size(), 2u);
+}
+
+TEST_F(BotMatch, TheResultsPayTheBestKillerOnceAndOnlyTurnedCardsPay) {
+  Build(true);
+  GameManager* gm = world->CreateObject("GameManager")->AddComponent<GameManager>();
+  GameObject* panelObj = world->CreateObject("UIFinish");
+  panelObj->SetActive(false);
+  auto* panel = panelObj->AddComponent<UIFinish>();
+  panel->txtReward = world->CreateObject("Total", panelObj)->AddComponent<Text>();
+  panel->gotFirstAddCash = world->CreateObject("First", panelObj)->AddComponent<Text>();
+  GameObject* cards = world->CreateObject("Cards", panelObj);
+  std::vector<CardPrize*> prizes;
+  for (int type = 1; type <= 3; ++type) {
+    auto* c = world->CreateObject("Card" + std::to_string(type), cards)->AddComponent<CardPrize>();
+    c->type = type;
+    c->table = CardPrizeTable{1000, 1000, 1000, 1000, 700, 701};  // always 700 coins
+    panel->cardsList.emplace_back(c);
+    prizes.push_back(c);
+  }
+  panel->cardsPanel = cards;
+  Spawned();
+  gm->killEnemyNum = 12;
+  gm->headShotNum = 4;
+  gc->all_players[0].kills = 12;
+  gc->SetGameStatu(GameStatu::SUCCESS);
+  ArchiveData& a = ArchiveData::GetInstance();
+  const int coins = a.GetPlayerMoney();
+  panelObj->SetActive(true);
+  panel->SetGameEndValue(true);
+  EXPECT_EQ(panel->reward, 17400);
+  EXPECT_EQ(a.GetPlayerMoney(), coins + 17400);
+  EXPECT_EQ(panel->gotFirstAddCash->text, "+10000");
+  EXPECT_EQ(a.GetMapLevel(GameController::kTeamModeKey), 1);
+  EXPECT_EQ(a.GetTeamWins(), 1);
+  EXPECT_EQ(a.GetKillNum(), 12);
+  // Shown again, or told again: nothing is paid twice.
+  panelObj->SetActive(false);
+  panelObj->SetActive(true);
+  panel->SetGameEndValue(true);
+  EXPECT_EQ(a.GetPlayerMoney(), coins + 17400);
+  EXPECT_EQ(a.GetMapLevel(GameController::kTeamModeKey), 1);
+  // The win card turns; the video card without a video shows "No Fill" and stays.
+  panel->OnClickNextBtn();
+  EXPECT_TRUE(cards->activeSelf());
+  Step();
+  for (CardPrize* c : prizes) EXPECT_EQ(c->rewardId, 0);
+  prizes[0]->OnClickCard();
+  prizes[2]->OnClickCard();
+  EXPECT_TRUE(prizes[0]->isClick);
+  EXPECT_FALSE(prizes[2]->isClick);
+  panel->OnClickReceiveRewardBtn();
+  EXPECT_EQ(a.GetPlayerMoney(), coins + 17400 + 700);  // only the turned card
+  prizes[0]->GetReward();
+  EXPECT_EQ(a.GetPlayerMoney(), coins + 17400 + 700);
+}
+
+TEST_F(BotMatch, TheDeathReportCarriesTheIdHeldByTheBotNotItsName) {
+  Build(true);
+  Spawned();
+  StepSeconds(3.f);
+  Bot(6)->name = "Renamed by a level script";
+  Health(6)->Damage(500, 0, KillType::ShotGun, false);
+  EXPECT_EQ(gc->all_players[6].deaths, 1);
+  EXPECT_EQ(gc->team1Kills, 1);
+  ASSERT_FALSE(kills->feed.empty());
+  EXPECT_EQ(std::get<0>(kills->feed.back()), 6);
 }
