@@ -146,27 +146,28 @@ def board_rows(prefix, count, x, y0, w, step=44, base=''):
                 {'name': 'Self', 'active': False, 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#FFD84050')]},
                 {'name': 'Rank', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[22, 0], sizeDelta=[36, 36]), text('1', 22)]},
                 {'name': 'Head', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[62, 0], sizeDelta=[34, 34]), image('#607080')]},
-                {'name': 'Name', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[170, 0], sizeDelta=[170, 36]), text('', 20, '#FFFFFF', 'MiddleLeft')]},
-                {'name': 'Kills', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-80, 0], sizeDelta=[50, 36]), text('0', 22, '#FFD840')]},
-                {'name': 'Deaths', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-28, 0], sizeDelta=[50, 36]), text('0', 22, '#C0C0C0')]},
+                {'name': 'Name', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[85 + (w - 170) / 2, 0], sizeDelta=[w - 170, 36]),
+                                                dict(text('', 20, '#FFFFFF', 'MiddleLeft'), horizontalOverflow='Wrap', resizeTextForBestFit=True, resizeTextMinSize=12, resizeTextMaxSize=20)]},
+                {'name': 'Kills', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-62, 0], sizeDelta=[40, 36]), text('0', 22, '#FFD840')]},
+                {'name': 'Deaths', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-22, 0], sizeDelta=[40, 36]), text('0', 22, '#C0C0C0')]},
             ]})
     return rows
 
-def score_tables(root):
+def score_tables(root, w=460, x=250):
     """The team table (4 + 4 rows side by side) and the solo table (6 rows) under `root` paths."""
     team = {'name': 'Team', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])], 'children':
-            [{'name': 'Team1Total', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[-250, -40], sizeDelta=[200, 50]), text('0', 40, '#5AA8FF')]},
-             {'name': 'Team2Total', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[250, -40], sizeDelta=[200, 50]), text('0', 40, '#FF6050')]}]
-            + board_rows('Row', 4, -250, -100, 460, base=root + '/Team/')}
+            [{'name': 'Team1Total', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[-x, -40], sizeDelta=[200, 50]), text('0', 40, '#5AA8FF')]},
+             {'name': 'Team2Total', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[x, -40], sizeDelta=[200, 50]), text('0', 40, '#FF6050')]}]
+            + board_rows('Row', 4, -x, -100, w, base=root + '/Team/')}
     # The right half's rows continue the numbering.
-    right = board_rows('Row', 8, 250, -100, 460, base=root + '/Team/')[4:]
+    right = board_rows('Row', 8, x, -100, w, base=root + '/Team/')[4:]
     for r in right:
         r['components'][0]['anchoredPosition'][1] += 4 * 44
     team['children'] += right
     solo = {'name': 'Solo', 'active': False, 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])], 'children':
             [{'name': 'Leader', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[-30, -40], sizeDelta=[100, 50]), text('0', 40, '#FFD840', 'MiddleRight')]},
              {'name': 'Goal', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[40, -40], sizeDelta=[100, 50]), text('/15', 40, '#FFFFFF', 'MiddleLeft')]}]
-            + board_rows('Row', 6, 0, -100, 520, base=root + '/Solo/')}
+            + board_rows('Row', 6, 0, -100, w + 60, base=root + '/Solo/')}
     refs = {'killInfoTeamList': [root + '/Team/Row' + str(i) for i in range(8)],
             'killInfoSoloList': [root + '/Solo/Row' + str(i) for i in range(6)],
             'team1Text': root + '/Team/Team1Total', 'team2Text': root + '/Team/Team2Total',
@@ -212,15 +213,16 @@ def overlay():
           'The overlay of bot matches: team scores and clock, the kill feed (a pool of five lines) and the score board held on SCORE or Tab.')
 
 def finish():
-    tables, refs = score_tables('Panel/Results/Table')
+    tables, refs = score_tables('Panel/Results/Table', 296, 152)
     def line(name, label, y, colour='#FFFFFF', key=''):
-        return {'name': name, 'components': [rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[180, y], sizeDelta=[300, 40])],
-                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[0, 0], sizeDelta=[200, 40]), text(label, 24, '#C0C8D0', 'MiddleLeft'), term(key)]},
-                             {'name': 'Count', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[170, 0], sizeDelta=[80, 40]), text('', 24, '#FFFFFF', 'MiddleLeft')]},
-                             {'name': 'Cash', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[260, 0], sizeDelta=[120, 40]), text('', 24, colour, 'MiddleLeft')]}]}
+        return {'name': name, 'components': [rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[270, y], sizeDelta=[440, 40])],
+                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[110, 0], sizeDelta=[200, 40]),
+                                                               dict(text(label, 24, '#C0C8D0', 'MiddleLeft'), horizontalOverflow='Wrap', resizeTextForBestFit=True, resizeTextMinSize=12, resizeTextMaxSize=24), term(key)]},
+                             {'name': 'Count', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[260, 0], sizeDelta=[80, 40]), text('', 24, '#FFFFFF', 'MiddleLeft')]},
+                             {'name': 'Cash', 'components': [rt(anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[370, 0], sizeDelta=[140, 40]), text('', 24, colour, 'MiddleLeft')]}]}
     def button(name, label, x, colour, key=''):
-        return {'name': name, 'components': [rt(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[x, 60], sizeDelta=[220, 64]), image(colour, True), {'type': 'Button'}],
-                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text(label, 22), term(key)]}]}
+        return {'name': name, 'components': [rt(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[x, 60], sizeDelta=[280, 64]), image(colour, True), {'type': 'Button'}],
+                'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), dict(text(label, 22), horizontalOverflow='Wrap', resizeTextForBestFit=True, resizeTextMinSize=12, resizeTextMaxSize=24), term(key)]}]}
     def card(i, kind, x):
         n = 'Card' + str(i)
         return {'name': n, 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, 20], sizeDelta=[220, 300]),
@@ -235,7 +237,8 @@ def finish():
                     {'name': 'Front', 'transform': {'rotation': [0, 90, 0]}, 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#F4E8C8')],
                      'children': [{'name': 'Name', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -36], sizeDelta=[200, 40]), text('', 26, '#403020')]},
                                   {'name': 'Picture', 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[160, 96]), image('#FFFFFF')]},
-                                  {'name': 'Coin', 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[80, 80]), image('#FFC820')]},
+                                  {'name': 'Coin', 'components': [rt(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[90, 90]), dict(image('#FFC820'), sprite='circle:96')],
+                                   'children': [{'name': 'Mark', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text('$', 54, '#A07010')]}]},
                                   {'name': 'Num', 'components': [rt(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 40], sizeDelta=[200, 44]), text('', 34, '#403020')]}]},
                     {'name': 'Button_Card' + str(i), 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#2A4A7A', True), {'type': 'Button'}],
                      'children': [{'name': 'Lock', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#202020C0')],
@@ -247,17 +250,10 @@ def finish():
     results = {'name': 'Results', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])], 'children': [
         {'name': 'WinTitle', 'active': False, 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -50], sizeDelta=[500, 70]), text('VICTORY', 56, '#FFD840'), term('Match/Victory')]},
         {'name': 'LoseTitle', 'active': False, 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -50], sizeDelta=[500, 70]), text('DEFEAT', 56, '#FF6050'), term('Match/Defeat')]},
-        line('Kills', 'KILLS', -130, key='Match/Kills'), line('HeadShots', 'HEAD SHOTS', -175, key='Match/HeadShots'), line('Win', 'WIN BONUS', -220, key='BotMatch/WinBonus'), line('First', 'TOP KILLER', -265, key='BotMatch/TopKiller'),
-        {'name': 'Total', 'components': [rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[280, -330], sizeDelta=[300, 56]), text('x0', 44, '#FFC820', 'MiddleLeft')]},
-        {'name': 'Table', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-330, 20], sizeDelta=[620, 520]), image('#00000060')], 'children': tables},
-        button('Button_Double', 'WATCH VIDEO: DOUBLE COINS', -260, '#7A40C0', 'Match/DoubleCoins'), button('Button_Next', 'PRIZES', 260, '#40A040', 'BotMatch/Cards')]}
-    # Both teams side by side need the table narrower: halve the row offsets.
-    for t in tables:
-        for r in t.get('children', []):
-            if r['name'].startswith('Row'):
-                c = r['components'][0]
-                c['anchoredPosition'][0] *= 0.6
-                c['sizeDelta'][0] = min(c['sizeDelta'][0], 290)
+        line('Kills', 'KILLS', -140, key='Match/Kills'), line('HeadShots', 'HEAD SHOTS', -190, key='Match/HeadShots'), line('Win', 'WIN BONUS', -240, key='BotMatch/WinBonus'), line('First', 'TOP KILLER', -290, key='BotMatch/TopKiller'),
+        {'name': 'Total', 'components': [rt(anchorMin=[0, 1], anchorMax=[0, 1], anchoredPosition=[300, -370], sizeDelta=[360, 64]), text('x0', 52, '#FFC820', 'MiddleCenter')]},
+        {'name': 'Table', 'components': [rt(anchorMin=[1, 0.5], anchorMax=[1, 0.5], anchoredPosition=[-340, 40], sizeDelta=[640, 480]), image('#00000060')], 'children': tables},
+        button('Button_Double', 'WATCH VIDEO: DOUBLE COINS', -330, '#7A40C0', 'Match/DoubleCoins'), button('Button_Next', 'PRIZES', 330, '#40A040', 'BotMatch/Cards')]}
     cards = {'name': 'Cards', 'active': False, 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])], 'children': [
         {'name': 'Title', 'components': [rt(anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[0, -60], sizeDelta=[600, 60]), text('PICK YOUR PRIZES', 44, '#FFD840'), term('BotMatch/PickPrizes')]},
         card(0, 1, -280), card(1, 2, 0), card(2, 3, 280)]}
@@ -274,7 +270,7 @@ def finish():
     o = {'name': 'UIFinish', 'active': False, 'components': [
         rt(), {'type': 'Canvas', 'sortingOrder': 20},
         {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1}, {'type': 'AudioSource', 'playOnAwake': False, 'spatialBlend': 0}, comp],
-        'children': [{'name': 'Panel', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#0C141CF0', True)],
+        'children': [{'name': 'Panel', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), image('#0A1018FA', True)],
                       'children': [results, cards, button('Button_Home', 'HOME', 0, '#406080', 'Match/Home')]}]}
     write('templates/UIInterface/Finish/UIFinish.json', o,
           'The results of bot matches: coin lines, the final table, and three prize cards after a win.')

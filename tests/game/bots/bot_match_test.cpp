@@ -43,11 +43,14 @@
 #include "game/match/CardPrize.h"
 #include "game/match/GameController.h"
 #include "game/match/MatchComponents.h"
+#include "game/match/Pickups.h"
 #include "game/match/ScoreBoard.h"
 #include "game/match/UIFinish.h"
 #include "game/services/Analytics.h"
 #include "game/services/RatingPrompt.h"
 #include "game/startup/GameManager.h"
+#include "game/startup/MatchSelection.h"
+#include "game/ui/levels/MapBotMatchPlane.h"
 #include "game/startup/MatchSession.h"
 
 using namespace eng;
@@ -580,4 +583,56 @@ TEST_F(BotMatch, TheDeathReportCarriesTheIdHeldByTheBotNotItsName) {
   EXPECT_EQ(gc->team1Kills, 1);
   ASSERT_FALSE(kills->feed.empty());
   EXPECT_EQ(std::get<0>(kills->feed.back()), 6);
+}
+
+TEST_F(BotMatch, BotsHoldFireOutOfPlayAndDropsLastTheirLifetime) {
+  Build(true);
+  Spawned();
+  BotWeapon* w = Bot(5)->GetComponent<BotWeapon>();
+  EXPECT_TRUE(w->Ready());
+  gc->SetGameStatu(GameStatu::PAUSED);
+  EXPECT_FALSE(w->Ready());
+  EXPECT_FALSE(w->Fire(Vec3(0, 0, 1)));
+  gc->SetGameStatu(GameStatu::INGAME);
+  EXPECT_TRUE(w->Fire(Vec3(0, 0, 1)));
+  EXPECT_EQ(w->shotsFired, 1);
+  // A drop with a lifetime of 10 s goes in the first frame after 10 s.
+  GameObject* drop = world->CreateObject("Drop");
+  auto* ammo = drop->AddComponent<AmmoPickup>();
+  Ref<GameObject> kept(drop);
+  ammo->DestroyWeapon(10.f);
+  StepSeconds(9.9f);
+  EXPECT_TRUE(kept);
+  StepSeconds(0.2f);
+  EXPECT_FALSE(kept);
+  // A health kit heals the player up to the maximum and goes.
+  GameObject* kit = world->CreateObject("Kit");
+  auto* health = kit->AddComponent<HealthPickup>();
+  health->healthToAdd = 40;
+  Ref<GameObject> keptKit(kit);
+  player->hitPoints = 70;
+  health->PickUpItem(player->gameObject());
+  EXPECT_FLOAT_EQ(player->hitPoints, 100);
+  Step();
+  EXPECT_FALSE(keptKit);
+}
+
+TEST_F(BotMatch, TheSoloTabSelectsTheKindOfMatchAndTheArena) {
+  world = std::make_unique<World>();
+  auto* tab = world->CreateObject("SoloPanel")->AddComponent<MapBotMatchPlane>();
+  GameConst& c = GameConst::GetInstance();
+  c.currentMapName = "NormalMap2";
+  tab->ChooseMatch(false);
+  tab->ChooseArena(1);
+  EXPECT_EQ(c.currentMapName, "arena2");
+  EXPECT_FALSE(c.isTeamMode);
+  EXPECT_EQ(c.GetSceneName(), "Arena2");
+  EXPECT_FALSE(c.isTeamMode);  // the arena keeps the kind of match chosen beside it
+  tab->ChooseMatch(true);
+  tab->ChooseArena(7);  // no such arena: the choice stays
+  EXPECT_EQ(c.currentMapName, "arena2");
+  EXPECT_TRUE(c.isTeamMode);
+  EXPECT_EQ(MapNameForScene("Arena1"), "arena1");
+  EXPECT_TRUE(SelectMatchForScene("Arena1", -1));
+  EXPECT_EQ(c.currentMapName, "arena1");
 }

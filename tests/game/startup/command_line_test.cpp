@@ -29,6 +29,7 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "-3"},
       {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--width", "5"}, {"--data-dir", ""}, {"headless"},
       {"--press", "Button_Map,,Button_Play"}, {"--press", "../x"}, {"--press", ","},
+      {"--mode", "duel"}, {"--mode", ""}, {"--hold", "A,B"}, {"--hold", "../x"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }
