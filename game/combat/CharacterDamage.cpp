@@ -33,6 +33,9 @@
 #include "game/core/TaskTypes.h"
 #include "game/core/MatchState.h"
 #include "game/core/Queries.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "game/combat/CharacterHealthBars.h"
 
 namespace outbreak {
 
@@ -73,18 +76,7 @@ eng::Vec3 BlastDir(const eng::Vec3& attackerPos, const eng::Vec3& to) {
 
 }  // namespace
 
-void CharacterDamage::Awake() {
-  eng::Transform* self = transform();
-  if (eng::Transform* t = GameUtility::FindDeepChild(self, "State Canvas")) teamState = t->gameObject();
-  if (IsShowHp)
-    if (eng::Transform* t = GameUtility::FindDeepChild(self, "Health Canvas")) {
-      hpState = t->gameObject();
-      // The bar's node is scaled to keep its size on screen; its canvas sits
-      // below it at canvas scale.
-      hpStateCanvas = t->gameObject()->GetComponentInChildren<eng::Canvas>(true);
-      if (eng::Transform* v = GameUtility::FindDeepChild(t, "Value")) sliderHp = v->gameObject()->GetComponent<eng::Image>();
-    }
-}
+void CharacterDamage::Awake() { CharacterHealthBars::Find(*this); }
 
 void CharacterDamage::OnEnable() {
   myTransform = transform();
@@ -360,40 +352,7 @@ void CharacterDamage::Update() {
 
   IMatchState* level = Query<IMatchState>(world());
   if (level && level->RemainingEnemies() == 1) sloMoDeathChance = 1;
-  if (level) {
-    // UpdateAddHP has raised initialHitPoints by the level's bonus already;
-    // adding the bonus again would never show a full bar.
-    hpFill = initialHitPoints > 0 ? eng::Clamp(hitPoints / initialHitPoints, 0.f, 1.f) : 0;
-    if (sliderHp) sliderHp->fillAmount = hpFill;
-  }
-
-  eng::Camera* cam = eng::Camera::main();
-  if (!cam) return;
-  eng::Vec3 camPos = cam->transform()->position();
-  auto face = [&](eng::GameObject* g, float s) {
-    eng::Transform* t = g->transform();
-    t->localScale = eng::Vec3(s, s, 0);
-    eng::Vec3 d = t->position() - camPos;
-    if (glm::length(d) > 1e-5f) t->SetForward(glm::normalize(d));
-  };
-  if (teamState) {
-    if (hitPoints > 0) {
-      teamState->SetActive(true);
-      face(teamState.get(), std::max(glm::distance(camPos, teamState->transform()->position()) / 10.f, 1.f));
-    } else {
-      teamState->SetActive(false);
-    }
-  }
-  if (hpState && sliderHp) {
-    if (hitPoints <= 0) {
-      hpState->SetActive(false);
-    } else if (isGetHurt) {
-      if (hpStateCanvas) hpStateCanvas->SetEnabled(true);
-      face(hpState.get(), std::max(glm::distance(camPos, hpState->transform()->position()) * 0.125f, 1.f));
-    } else if (hpStateCanvas) {
-      hpStateCanvas->SetEnabled(false);
-    }
-  }
+  CharacterHealthBars::Update(*this, level != nullptr);
 }
 
 DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
@@ -409,6 +368,38 @@ DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
   }
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
   return {true, info.amount};
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void CharacterDamage::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CharacterDamage>("CharacterDamage")
+      .Field("IsShowHp", &CharacterDamage::IsShowHp)
+      .Field("AIComponent", &CharacterDamage::AIComponent)
+      .Field("RemoveBodyComponent", &CharacterDamage::RemoveBodyComponent)
+      .Field("hitPoints", &CharacterDamage::hitPoints)
+      .Field("attackForce", &CharacterDamage::attackForce)
+      .Field("gunItem", &CharacterDamage::gunItem)
+      .Field("gunObj", &CharacterDamage::gunObj)
+      .Field("gunClonePosition", &CharacterDamage::gunClonePosition)
+      .Field("gunItemRotation", &CharacterDamage::gunItemRotation)
+      .Field("deadReplacement", &CharacterDamage::deadReplacement)
+      .Property<std::string>("dieSound", [](CharacterDamage& d, std::string p) { d.dieSound = ClipAt(p); })
+      .Property<std::string>("hurtSound", [](CharacterDamage& d, std::string p) { d.hurtSound = ClipAt(p); })
+      .Field("notParent", &CharacterDamage::notParent)
+      .Field("removeBody", &CharacterDamage::removeBody)
+      .Field("bodyStayTime", &CharacterDamage::bodyStayTime)
+      .Field("gunStayTime", &CharacterDamage::gunStayTime)
+      .Field("sloMoDeathChance", &CharacterDamage::sloMoDeathChance)
+      .Field("sloMoDeathTime", &CharacterDamage::sloMoDeathTime)
+      .Field("raymask", &CharacterDamage::raymask)
+      .Field("sloMoBackstab", &CharacterDamage::sloMoBackstab)
+      .Field("sloMoBackstabTime", &CharacterDamage::sloMoBackstabTime);
 }
 
 }  // namespace outbreak

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/combat/HealthBonus.h"
 #include "game/fps/ai/IDamageable.h"
 
 namespace eng {
@@ -22,6 +23,10 @@ class Rigidbody;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AI;
@@ -31,8 +36,10 @@ class RemoveBody;
 // (spatial false: flat, as the head-kill sound).
 void PlayCombatClip(const std::shared_ptr<eng::AudioClip>& clip, const eng::Vec3& at, bool spatial = true);
 
-class CharacterDamage : public eng::Component, public IDamageable {
+class CharacterDamage : public eng::Component, public IDamageable, public IHealthBonus {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   bool IsShowHp = false;
   std::vector<std::function<void()>> onDie;
   eng::Ref<eng::Animator> animatorMain;
@@ -84,7 +91,8 @@ class CharacterDamage : public eng::Component, public IDamageable {
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
   DamageResult TakeDamage(const DamageInfo& info) override;
 
-  void UpdateAddHP(float hp);
+  // The level's bonus: health and full health both rise by `hp`.
+  void UpdateAddHP(float hp) override;
   float GetNowHpPercent() const;
   void ResetHurt() { isHurtAni = false; }
   void IsHurtChange() { isGetHurt = false; }

@@ -1,8 +1,7 @@
 #pragma once
-// Receives the health a level adds to every zombie and partner it spawns. The
-// character damage model implements it next to eng::Component.
-#include "engine/core/GameObject.h"
-
+// Receives the health a level adds to every zombie and partner it spawns.
+// Declared here, beside the damage model that implements it, so the match
+// (above combat) can hand the bonus out without combat knowing the match.
 namespace outbreak {
 
 class IHealthBonus {
@@ -10,9 +9,5 @@ class IHealthBonus {
   virtual ~IHealthBonus() = default;
   virtual void UpdateAddHP(float add) = 0;
 };
-
-// Calls UpdateAddHP on every receiver of the object and its children; returns
-// how many there were.
-int ApplyHealthBonus(eng::GameObject* obj, float add);
 
 }  // namespace outbreak

@@ -9,6 +9,8 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -51,6 +53,24 @@ DamageResult LocationDamage::TakeDamage(const DamageInfo& info) {
     return r;
   }
   return {};
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void LocationDamage::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LocationDamage>("LocationDamage")
+      .Field("AIComponent", &LocationDamage::AIComponent)
+      .Field("damageMultiplier", &LocationDamage::damageMultiplier)
+      .Field("damageForce", &LocationDamage::damageForce)
+      .Property<std::string>("headShot", [](LocationDamage& l, std::string p) { l.headShot = ClipAt(p); })
+      .Field("sloMoKillChance", &LocationDamage::sloMoKillChance)
+      .Field("sloMoTime", &LocationDamage::sloMoTime)
+      .Field("thisRigidBody", &LocationDamage::thisRigidBody);
 }
 
 }  // namespace outbreak

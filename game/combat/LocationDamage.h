@@ -15,12 +15,18 @@ class Rigidbody;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AI;
 
 class LocationDamage : public eng::Component, public IDamageable {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<AI> AIComponent;
   float damageMultiplier = 1;
   float damageForce = 0;

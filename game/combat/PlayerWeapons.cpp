@@ -303,7 +303,9 @@ bool PlayerWeapons::CanSelect(int index, bool isOffhandThrow) const {
   WeaponBehavior* target = WeaponAt(index);
   if (!target) return false;
   if (index != kEmptyHands && !target->haveWeapon) return false;
-  if (!target->cycleSelect && !isOffhandThrow) return false;
+  // The empty hands are never cycled to, but dying (and a drop with nothing
+  // left) must be able to put everything away.
+  if (!target->cycleSelect && !isOffhandThrow && index != kEmptyHands) return false;
   if (WeaponHiddenByPlayer()) return false;
   if (pullGrenadeState) return false;
   return true;

@@ -123,9 +123,9 @@ class PlayerWeapons : public eng::Component, public IPlayerArsenal, public IShel
 
   // Switches to weapon `index` (a timed routine; a switch still waiting is
   // replaced). Refused, changing nothing, when the weapon is not owned (the
-  // empty hands always are), is not `cycleSelect` (unless an offhand throw),
-  // the movement controller hides the weapon or a grenade pull is pending;
-  // false then.
+  // empty hands always are), is not `cycleSelect` (offhand throws and the
+  // empty hands aside), the movement controller hides the weapon or a
+  // grenade pull is pending; false then.
   bool SelectWeapon(int index, bool isOffhandThrow = false, bool endOffhandThrow = false);
   // The refusal rules of SelectWeapon.
   bool CanSelect(int index, bool isOffhandThrow = false) const;

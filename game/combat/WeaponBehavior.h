@@ -55,6 +55,9 @@ struct CharacterItem;
 
 class WeaponBehavior : public FpsWeapon {
  public:
+  // Registers the settings content may give (WeaponBehaviorRegistry.cpp).
+  static void Reflect(eng::ComponentRegistry& registry);
+
   // Layers of hit resolution, and the one the water cast leaves out.
   static constexpr int kCharacterLayer = 13;
   static constexpr int kBreakableLayer = 1;

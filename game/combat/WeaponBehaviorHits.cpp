@@ -95,7 +95,9 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const Vec3& direction
   ImpactEffects* fx = ImpactEffects::instance.get();
   if (!fx) return;
   const bool melee = isMeleeWeapon() || meleeActive;
-  if (col->CompareTag("Flesh")) {
+  // The hit boxes of zombies and soldiers carry no tag: the character layer
+  // makes them flesh, as it does for the effect the picker chooses.
+  if (ImpactEffects::IsFlesh(col)) {
     ++hitCount;
     if (hitCount <= 3) {
       const Vec3 back = mainCamTransform ? mainCamTransform->forward() * 0.2f : Vec3(0);

@@ -9,6 +9,8 @@
 #include "game/combat/LocationDamage.h"
 #include "game/fps/ai/Explosion.h"
 #include "game/fps/ai/IDamageable.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -80,6 +82,25 @@ void ZombieExplosion::Blast() {
       rb->AddExplosionForce(blastForce * rb->mass, explosePosition, radius, 3.f, eng::ForceMode::Impulse);
     }
   }
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void ZombieExplosion::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ZombieExplosion>("ZombieExplosion")
+      .Field("explosionDamage", &ZombieExplosion::explosionDamage)
+      .Field("damageDelay", &ZombieExplosion::damageDelay)
+      .Field("blastForce", &ZombieExplosion::blastForce)
+      .Field("radius", &ZombieExplosion::radius)
+      .Field("blastMask", &ZombieExplosion::blastMask)
+      .Field("obstructionMask", &ZombieExplosion::obstructionMask)
+      .Property<std::string>("bombClip", [](ZombieExplosion& z, std::string p) { z.bombClip = ClipAt(p); })
+      .Field("effectParticles", &ZombieExplosion::effectParticles);
 }
 
 }  // namespace outbreak

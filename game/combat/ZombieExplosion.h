@@ -18,10 +18,16 @@ class Rigidbody;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ZombieExplosion : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr int kPlayerLayer = 11;
   static constexpr int kCharacterLayer = 13;
 

@@ -13,9 +13,18 @@
 //
 // The first publication of an interface on a World answers; the publication
 // is withdrawn when its holder is destroyed (or by Withdraw).
+#include <cstdint>
+
 #include "engine/core/World.h"
 
 namespace outbreak {
+
+namespace query_detail {
+// Moves on with every publication and withdrawal, so a lookup remembered
+// since the last one is still the answer (the frame asks the same questions
+// many times; the publications change with scenes).
+inline uint64_t epoch = 0;
+}  // namespace query_detail
 
 template <class T>
 class PublishedQuery final : public eng::EngineSystem {
@@ -37,9 +46,13 @@ class QueryPublication {
     world_ = world;
     entry_.provider = provider;
     world->AddSystem(&entry_);
+    ++query_detail::epoch;
   }
   void Withdraw() {
-    if (world_) world_->RemoveSystem(&entry_);
+    if (world_) {
+      world_->RemoveSystem(&entry_);
+      ++query_detail::epoch;
+    }
     world_ = nullptr;
     entry_.provider = nullptr;
   }
@@ -54,8 +67,16 @@ class QueryPublication {
 template <class T>
 T* Query(const eng::World* world) {
   if (!world) return nullptr;
+  struct Last {
+    const eng::World* world = nullptr;
+    uint64_t epoch = 0;
+    T* provider = nullptr;
+  };
+  static thread_local Last last;
+  if (last.world == world && last.epoch == query_detail::epoch) return last.provider;
   auto* p = world->GetSystem<PublishedQuery<T>>();
-  return p ? p->provider : nullptr;
+  last = {world, query_detail::epoch, p ? p->provider : nullptr};
+  return last.provider;
 }
 
 }  // namespace outbreak

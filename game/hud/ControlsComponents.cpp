@@ -41,21 +41,20 @@ std::shared_ptr<eng::Sprite> SpriteAt(const std::string& source) {
 
 void RegisterControlsComponents(eng::ComponentRegistry& r) {
   RegisterLocalizationComponents(r);
-  using C = ChangeControlMotion;
-  r.Register<C>("ChangeControlMotion")
-      .Field("rotatePad", &C::rotatePad)
-      .Field("moveControl", &C::moveControl)
-      .Field("sniperAimPic", &C::sniperAimPic)
-      .Field("grendaText", &C::grendaText)
-      .Field("healthText", &C::healthText)
-      .Field("fireBtnImage", &C::fireBtnImage)
-      .Field("crouchImg", &C::crouchImg)
-      .Property<std::string>("crouchOn", [](C& c, std::string s) { c.crouchOn = SpriteAt(s); })
-      .Property<std::string>("crouchOff", [](C& c, std::string s) { c.crouchOff = SpriteAt(s); })
-      .Field("controlsGroup", &C::controlsGroup)
-      .Field("capturedAlpha", &C::capturedAlpha)
-      .Field("grenadeControl", &C::grenadeControl)
-      .Field("healthControl", &C::healthControl);
+  r.Register<ChangeControlMotion>("ChangeControlMotion")
+      .Field("rotatePad", &ChangeControlMotion::rotatePad)
+      .Field("moveControl", &ChangeControlMotion::moveControl)
+      .Field("sniperAimPic", &ChangeControlMotion::sniperAimPic)
+      .Field("grendaText", &ChangeControlMotion::grendaText)
+      .Field("healthText", &ChangeControlMotion::healthText)
+      .Field("fireBtnImage", &ChangeControlMotion::fireBtnImage)
+      .Field("crouchImg", &ChangeControlMotion::crouchImg)
+      .Property<std::string>("crouchOn", [](ChangeControlMotion& c, std::string s) { c.crouchOn = SpriteAt(s); })
+      .Property<std::string>("crouchOff", [](ChangeControlMotion& c, std::string s) { c.crouchOff = SpriteAt(s); })
+      .Field("controlsGroup", &ChangeControlMotion::controlsGroup)
+      .Field("capturedAlpha", &ChangeControlMotion::capturedAlpha)
+      .Field("grenadeControl", &ChangeControlMotion::grenadeControl)
+      .Field("healthControl", &ChangeControlMotion::healthControl);
 
   r.Register<ScopeOverlay>("ScopeOverlay")
       .Field("color", &eng::Graphic::color)

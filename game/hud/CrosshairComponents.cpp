@@ -8,29 +8,17 @@
 namespace outbreak {
 
 void RegisterCrosshairComponents(eng::ComponentRegistry& r) {
-  using G = CrosshairGraphic;
-  r.Register<G>("CrosshairGraphic")
+  r.Register<CrosshairGraphic>("CrosshairGraphic")
       .Field("color", &eng::Graphic::color)
-      .Field("gap", &G::gap)
-      .Field("armLength", &G::armLength)
-      .Field("lineWidth", &G::lineWidth)
-      .Field("outlineWidth", &G::outlineWidth)
-      .Field("outlineColor", &G::outlineColor)
-      .Field("dotSize", &G::dotSize)
-      .Field("lockSize", &G::lockSize);
+      .Field("gap", &CrosshairGraphic::gap)
+      .Field("armLength", &CrosshairGraphic::armLength)
+      .Field("lineWidth", &CrosshairGraphic::lineWidth)
+      .Field("outlineWidth", &CrosshairGraphic::outlineWidth)
+      .Field("outlineColor", &CrosshairGraphic::outlineColor)
+      .Field("dotSize", &CrosshairGraphic::dotSize)
+      .Field("lockSize", &CrosshairGraphic::lockSize);
 
-  using C = UICrossHair;
-  r.Register<C>("UICrossHair")
-      .Field("hairCrossCamera", &C::hairCrossCamera)
-      .Field("EnemyMask", &C::EnemyMask)
-      .Field("sightMask", &C::sightMask)
-      .Field("updateTimeSpeed", &C::updateTimeSpeed)
-      .Field("MoveSpeed", &C::MoveSpeed)
-      .Field("targetColor", &C::targetColor)
-      .Field("idleGap", &C::idleGap)
-      .Field("moveGap", &C::moveGap)
-      .Field("fireGap", &C::fireGap)
-      .Field("spreadLerp", &C::spreadLerp);
+  UICrossHair::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -21,7 +21,8 @@ class NameTips : public eng::Component {
  public:
   eng::Ref<FPSPlayer> Player;
   eng::Ref<eng::Text> nameLable;
-  int enemyMask = 1 << 25;
+  // Characters' hit boxes are on layer 13.
+  int enemyMask = 1 << 13;
   int IgnoreMask = 1 << 2;
   float AssistedTargetingRadius = 1.f;
   eng::Ref<eng::Camera> m_PlayerCamera;

@@ -1,5 +1,6 @@
 #include "game/hud/UICrossHair.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,8 @@
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/hud/CrosshairGraphic.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -165,15 +168,27 @@ void UICrossHair::EnemyCheck() {
                    : eng::Physics::Raycast(origin, dir, hit, range, EnemyMask, kNoTriggers);
   if (!found || !hit.collider) return;
   // The sphere reaches round corners: take it only when a line from the eye
-  // gets to it. The line runs a little past the touched surface so that it
-  // cannot stop just short of the enemy.
-  eng::Vec3 to = hit.point - origin;
-  float len = glm::length(to);
-  if (!(len > 1e-4f)) return;
-  eng::Vec3 end = hit.point + to / len * 0.1f;
-  eng::RaycastHit sight;
-  if (eng::Physics::Linecast(origin, end, sight, sightMask, kNoTriggers) && LivingCharacter(sight.collider))
-    m_CurrentTrackedEnemy = hit.collider->transform();
+  // gets to it. The point the sphere touched lies on an edge of the hit box,
+  // where a line to it can graze past (big or turned bodies); so the lines
+  // go to points inside the box: its centre, and the point of the box nearest
+  // the aim line pulled a little inwards. Cover in front of both refuses it.
+  eng::Collider* touched = hit.collider;
+  const eng::Vec3 centre = touched->bounds().center;
+  const eng::Vec3 onAim = origin + dir * std::max(0.f, glm::dot(hit.point - origin, dir));
+  const eng::Vec3 nearest = touched->ClosestPoint(onAim);
+  const eng::Vec3 inside = nearest + (centre - nearest) * 0.25f;
+  for (const eng::Vec3& target : {centre, inside, hit.point}) {
+    eng::Vec3 to = target - origin;
+    float len = glm::length(to);
+    if (!(len > 1e-4f)) continue;
+    // A little past the point, so the line cannot stop just short of the body.
+    eng::Vec3 end = target + to / len * 0.1f;
+    eng::RaycastHit sight;
+    if (eng::Physics::Linecast(origin, end, sight, sightMask, kNoTriggers) && LivingCharacter(sight.collider)) {
+      m_CurrentTrackedEnemy = touched->transform();
+      return;
+    }
+  }
 }
 
 void UICrossHair::TrackEnemy() {
@@ -230,6 +245,20 @@ void UICrossHair::UpdatePicture(bool active) {
   g->lockVisible = active && m_Tracking && ahead && !hairCrossCamera &&
                    glm::length(p - eng::Vec2(m_ScreenCenter.x, m_ScreenCenter.y)) > g->lockSize * 0.5f;
   g->lockScreen = p;
+}
+
+void UICrossHair::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UICrossHair>("UICrossHair")
+      .Field("hairCrossCamera", &UICrossHair::hairCrossCamera)
+      .Field("EnemyMask", &UICrossHair::EnemyMask)
+      .Field("sightMask", &UICrossHair::sightMask)
+      .Field("updateTimeSpeed", &UICrossHair::updateTimeSpeed)
+      .Field("MoveSpeed", &UICrossHair::MoveSpeed)
+      .Field("targetColor", &UICrossHair::targetColor)
+      .Field("idleGap", &UICrossHair::idleGap)
+      .Field("moveGap", &UICrossHair::moveGap)
+      .Field("fireGap", &UICrossHair::fireGap)
+      .Field("spreadLerp", &UICrossHair::spreadLerp);
 }
 
 }  // namespace outbreak

@@ -26,6 +26,10 @@ class Collider;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CrosshairGraphic;
@@ -37,6 +41,8 @@ class WeaponBehavior;
 
 class UICrossHair : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr int kCharacterLayer = 13;
   // World, character hit boxes and the two scenery layers: what blocks or
   // shows a line of sight. The player's own body (layer 11) is left out.

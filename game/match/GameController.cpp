@@ -16,7 +16,7 @@
 #include "game/bots/BotHealth.h"
 #include "game/bots/BotTarget.h"
 #include "game/bots/BotWeapon.h"
-#include "game/combat/HealthBonus.h"
+#include "game/match/HealthBonus.h"
 #include "game/core/AudioManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"

@@ -3,6 +3,7 @@
 #include "game/match/UIFinishNormal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
@@ -15,6 +16,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/combat/CharacterDamage.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/ResourceManager.h"
@@ -25,7 +27,7 @@
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/WaypointGroup.h"
-#include "game/combat/HealthBonus.h"
+#include "game/match/HealthBonus.h"
 #include "game/startup/MatchSession.h"
 #include "game/fps/player/ZombieLevelPlayer.h"
 #include "game/services/Analytics.h"
@@ -150,6 +152,7 @@ void GameControllerNormalMode::InitGameInfo() {
   enemyGenerated = 0;
   alreadySpawnEnemyCount = 0;
   livePeople = 0;
+  spawnedHealth.clear();
   GameConst& gc = GameConst::GetInstance();
   IsTeamMode = gc.isTeamMode;
 
@@ -255,6 +258,8 @@ void GameControllerNormalMode::SpawnEnemy() {
       continue;
     }
     ApplyHealthBonus(zombie, enemyHealthAdd);
+    if (const CharacterDamage* d = zombie->GetComponentInChildren<CharacterDamage>(true))
+      spawnedHealth[zombie->name] = d->initialHitPoints;
     GiveWaypoints(zombie, point);
     ++enemyGenerated;
     ++unusedT[point];
@@ -381,10 +386,35 @@ void GameControllerNormalMode::WriteProgress(bool success) {
   const int next = std::min(played + 1, GameConfig::eachMapLevelCount);
   gc.currentNormalMapLevel = next;
   if (archive.GetMapLevel(gc.currentMapName) < next) archive.SetMapLevel(gc.currentMapName, next);
+  if (next >= GameConfig::eachMapLevelCount) MoveToNextMap();
   if (played + 1 > 5 && eng::Prefs::GetInt(kPassLevelKey, 0) == 0) {
     AnalyticsService::Get().LogEvent("PassLevel_5");
     eng::Prefs::SetInt(kPassLevelKey, 1);
   }
+}
+
+void GameControllerNormalMode::MoveToNextMap() {
+  // The map is cleared; there is no level past its last one. The selection
+  // (and the map the level selection opens on) moves to the first map after
+  // this one, round to the first, that still has levels to clear, on its
+  // next open level. With every map cleared it stays on this map's last level.
+  ArchiveData& archive = ArchiveData::GetInstance();
+  GameConst& gc = GameConst::GetInstance();
+  constexpr std::string_view kPrefix = "NormalMap";
+  int current = 0;
+  if (gc.currentMapName.rfind(kPrefix, 0) == 0) current = std::atoi(gc.currentMapName.c_str() + kPrefix.size());
+  current = std::clamp(current, 0, kNormalMapCount - 1);
+  for (int step = 1; step <= kNormalMapCount; ++step) {
+    const std::string map = std::string(kPrefix) + std::to_string((current + step) % kNormalMapCount);
+    const int cleared = archive.GetMapLevel(map);
+    if (cleared >= GameConfig::eachMapLevelCount) continue;
+    gc.currentMapName = map;
+    gc.currentNormalMapLevel = std::max(cleared, 0);
+    archive.SetChooseNormalMapName(map);
+    return;
+  }
+  gc.currentNormalMapLevel = GameConfig::eachMapLevelCount - 1;
+  archive.SetChooseNormalMapName(gc.currentMapName);
 }
 
 void GameControllerNormalMode::GameEndAdsDeal() {

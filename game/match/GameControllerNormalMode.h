@@ -76,10 +76,14 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   int eachPerEnemy = 3;
   int alreadySpawnEnemyCount = 0;
   int livePeople = 0;
+  // Full health of the zombies spawned so far, by object name (the level's
+  // bonus included); the run report lists it.
+  std::map<std::string, float> spawnedHealth;
 
   static constexpr const char* kTeamModeKey = "TeamMode";
   static constexpr const char* kPassLevelKey = "FirebasePassLevel";
   static constexpr int kMaxSpawnProbes = 1000;
+  static constexpr int kNormalMapCount = 5;  // "NormalMap0" .. "NormalMap4"
 
   ~GameControllerNormalMode() override;
   void Awake() override;
@@ -142,6 +146,7 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   eng::TemplatePtr ChooseTemplate(bool weaponPoint);
   void GiveWaypoints(eng::GameObject* character, eng::Transform* point);
   void WriteProgress(bool success);
+  void MoveToNextMap();
   void GameEndAdsDeal();
   void RateUsDeal();
 

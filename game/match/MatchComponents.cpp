@@ -26,26 +26,25 @@ std::shared_ptr<eng::AudioClip> Clip(const std::string& path) {
 }  // namespace
 
 void RegisterMatchComponents(eng::ComponentRegistry& r) {
-  using C = GameControllerNormalMode;
   r.Enum<MusicType>("MusicType", {{"Music_MainInterface", MusicType::Music_MainInterface},
                                   {"Map1", MusicType::Map1},
                                   {"Map2", MusicType::Map2},
                                   {"Map3", MusicType::Map3},
                                   {"Map4", MusicType::Map4},
                                   {"Map5", MusicType::Map5}});
-  r.Register<C>("GameControllerNormalMode")
-      .Field("musicName", &C::musicName)
-      .Field("m_Player", &C::m_Player)
+  r.Register<GameControllerNormalMode>("GameControllerNormalMode")
+      .Field("musicName", &GameControllerNormalMode::musicName)
+      .Field("m_Player", &GameControllerNormalMode::m_Player)
       .Property<std::vector<std::string>>("enemiesObjects",
-                                          [](C& c, std::vector<std::string> p) { c.enemiesObjects = LoadTemplates(p); })
+                                          [](GameControllerNormalMode& c, std::vector<std::string> p) { c.enemiesObjects = LoadTemplates(p); })
       .Property<std::vector<std::string>>(
-          "enemiesBossObjects", [](C& c, std::vector<std::string> p) { c.enemiesBossObjects = LoadTemplates(p); })
-      .Field("enemiesSpwanPosition", &C::enemiesSpwanPosition)
-      .Field("playerSpawnPosition", &C::playerSpawnPosition)
-      .Field("rt_Finish", &C::rt_Finish)
-      .Property<std::string>("ac_Start", [](C& c, std::string p) { c.ac_Start = Clip(p); })
-      .Property<std::string>("ac_BossSpawn", [](C& c, std::string p) { c.ac_BossSpawn = Clip(p); })
-      .Field("audioSource", &C::audioSource);
+          "enemiesBossObjects", [](GameControllerNormalMode& c, std::vector<std::string> p) { c.enemiesBossObjects = LoadTemplates(p); })
+      .Field("enemiesSpwanPosition", &GameControllerNormalMode::enemiesSpwanPosition)
+      .Field("playerSpawnPosition", &GameControllerNormalMode::playerSpawnPosition)
+      .Field("rt_Finish", &GameControllerNormalMode::rt_Finish)
+      .Property<std::string>("ac_Start", [](GameControllerNormalMode& c, std::string p) { c.ac_Start = Clip(p); })
+      .Property<std::string>("ac_BossSpawn", [](GameControllerNormalMode& c, std::string p) { c.ac_BossSpawn = Clip(p); })
+      .Field("audioSource", &GameControllerNormalMode::audioSource);
 
   using G = GameController;
   r.Register<G>("GameController")

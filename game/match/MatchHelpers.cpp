@@ -1,5 +1,5 @@
 #include "engine/core/Transform.h"
-#include "game/combat/HealthBonus.h"
+#include "game/match/HealthBonus.h"
 #include "game/startup/MatchSession.h"
 #include "game/fps/player/ZombieLevelPlayer.h"
 

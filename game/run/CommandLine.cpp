@@ -11,6 +11,8 @@ namespace outbreak {
 
 namespace {
 
+constexpr long kLastZombieLevel = 19;
+
 bool ParseLong(const std::string& s, long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -62,7 +64,8 @@ std::string UsageText() {
          "  --width W --height H  window size (default 1280x720)\n"
          "  --fullscreen        fill the screen\n"
          "  --scene NAME        start in this scene\n"
-         "  --level L           zombie level to play when --scene names a match\n"
+         "  --level L           level to play when --scene names a match (0..19; a team map's\n"
+         "                      level, stored as its progress, may be higher)\n"
          "  --mode team|solo    the kind of match on a bot arena (default team)\n"
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
          "  --autoplay          let the built-in player play\n"
@@ -118,6 +121,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       r.error = "unknown option '" + a + "'";
       return r;
     }
+  }
+  // A zombie map has levels 0 to 19; only a team map's counter goes past them.
+  if (o.level > kLastZombieLevel && o.scene.rfind("ZombieTeam", 0) != 0) {
+    r.error = "bad value for --level: '" + std::to_string(o.level) + "' (zombie levels are 0 to " +
+              std::to_string(kLastZombieLevel) + "; only a ZombieTeam scene takes a higher level)";
+    return r;
   }
   return r;
 }

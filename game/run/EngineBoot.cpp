@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/ui/UiOverlay.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bots/BotComponents.h"
 #include "game/combat/CombatComponents.h"
@@ -43,25 +44,6 @@
 #include "game/startup/SceneSettings.h"
 
 namespace outbreak {
-
-namespace {
-
-// The canvas pass fills its own list after LateUpdate; the renderer draws its
-// overlay in Render. This hands one to the other.
-class OverlayBridge : public eng::EngineSystem {
- public:
-  OverlayBridge(eng::UiSystem* ui, eng::RenderSystem* render) : ui_(ui), render_(render) {}
-  void AfterLateUpdate(eng::World&) override {
-    if (!ui_ || !render_) return;
-    for (const auto& q : ui_->drawList().quads()) render_->overlay().Add(q);
-  }
-
- private:
-  eng::UiSystem* ui_;
-  eng::RenderSystem* render_;
-};
-
-}  // namespace
 
 void RegisterAllComponents() {
   static bool done = false;
@@ -128,7 +110,7 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   } else {
     render = eng::RenderSystem::CreateNull();
   }
-  world.AddOwnedSystem(std::make_unique<OverlayBridge>(out.ui, render.get()));
+  eng::InstallUiOverlay(world, out.ui, render.get());
   out.render = world.AddOwnedSystem(std::move(render));
   // Each scene file's look (fog, ambient, sky) when it becomes active.
   world.AddOwnedSystem(std::make_unique<SceneSettingsSystem>());

@@ -69,6 +69,7 @@ MatchSummary BotMatchSummary(GameController& c, const std::string& scene) {
   m.state = GameStatuName(c.CurState());
   m.kind = c.IsTeamMode ? "team" : "solo";
   m.level = c.levelAtStart();
+  m.healthBonus = c.enemyHealthAdd;
   m.team1Kills = c.team1Kills;
   m.team2Kills = c.team2Kills;
   m.suicides = c.suicides();
@@ -115,6 +116,9 @@ void GameApp::NoteMatch(const std::string& scene) {
     m.headshots = g->headShotNum;
   }
   for (WeaponBehavior* w : c->world()->FindObjectsOfType<WeaponBehavior>(true)) m.ammoSpent += w->roundsSpent;
+  m.level = c->GetCurrentLevel();
+  m.healthBonus = c->enemyHealthAdd;
+  for (const auto& [name, hp] : c->spawnedHealth) m.zombieHealth.emplace_back(name, hp);
   report_.match = m;
 }
 

@@ -15,6 +15,11 @@ std::string Quote(const std::string& s) { return eng::Json(s).Dump(); }
 std::string Snapshot(const ArchiveSnapshot& a) {
   return "{\"coins\": " + std::to_string(a.coins) + ", \"tickets\": " + std::to_string(a.tickets) + "}";
 }
+std::string Number(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", std::isfinite(v) ? static_cast<double>(v) : 0.0);
+  return b;
+}
 }  // namespace
 
 std::string RunReport::ToJson() const {
@@ -27,10 +32,15 @@ std::string RunReport::ToJson() const {
   if (match) {
     o += ", \"match\": {\"scene\": " + Quote(match->scene) + ", \"state\": " + Quote(match->state) +
          ", \"kills\": " + std::to_string(match->kills) + ", \"headshots\": " + std::to_string(match->headshots) +
-         ", \"spawned\": " + std::to_string(match->spawned) + ", \"ammo_spent\": " + std::to_string(match->ammoSpent);
+         ", \"spawned\": " + std::to_string(match->spawned) + ", \"ammo_spent\": " + std::to_string(match->ammoSpent) +
+         ", \"level\": " + std::to_string(match->level) + ", \"health_bonus\": " + Number(match->healthBonus) +
+         ", \"zombie_health\": {";
+    for (size_t i = 0; i < match->zombieHealth.size(); ++i)
+      o += (i ? ", " : "") + Quote(match->zombieHealth[i].first) + ": " + Number(match->zombieHealth[i].second);
+    o += "}";
     if (!match->kind.empty()) {
       const MatchSummary& m = *match;
-      o += ", \"kind\": " + Quote(m.kind) + ", \"level\": " + std::to_string(m.level) +
+      o += ", \"kind\": " + Quote(m.kind) +
            ", \"team_kills\": [" + std::to_string(m.team1Kills) + ", " + std::to_string(m.team2Kills) +
            "], \"player_kills\": " + std::to_string(m.playerKills) + ", \"deaths\": " + std::to_string(m.deaths) +
            ", \"rank\": " + std::to_string(m.rank) + ", \"suicides\": " + std::to_string(m.suicides) +

@@ -2,6 +2,7 @@
 // The JSON summary a run writes when it ends (--report FILE).
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace outbreak {
@@ -18,12 +19,14 @@ struct MatchSummary {
   int headshots = 0;
   int spawned = 0;
   int ammoSpent = 0;  // rounds the player's weapons used
+  int level = -1;            // the level played (a team map's: the team level; a bot arena's: the stored bot-match level)
+  float healthBonus = 0;     // health the level added to every zombie and partner
+  std::vector<std::pair<std::string, float>> zombieHealth;  // full health of each kind spawned
   // Bot matches: "team" or "solo" (empty for a zombie level).
   std::string kind;
   int team1Kills = 0, team2Kills = 0;
   int playerKills = 0, deaths = 0, rank = 0;
   int suicides = 0;
-  int level = 0;  // the stored bot-match level the match was played at
   struct Participant {
     int id = 0;
     std::string name;

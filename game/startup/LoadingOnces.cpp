@@ -9,6 +9,9 @@
 #include "game/startup/Splash.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace outbreak {
 
@@ -80,6 +83,10 @@ eng::Routine LoadingOnces::WaitToChangeScreenOrientation() {
                                                                         : ScreenOrientation::LandscapeLeft;
   if (o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown)
     if (hooks.setOrientation) hooks.setOrientation(ScreenOrientation::LandscapeLeft);
+}
+
+void LoadingOnces::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LoadingOnces>("LoadingOnces").Field("isLogEnabled", &LoadingOnces::isLogEnabled);
 }
 
 }  // namespace outbreak

@@ -11,6 +11,10 @@
 #include "game/core/LanguageQuery.h"
 #include "game/core/Queries.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
@@ -28,6 +32,8 @@ struct PlatformScreenHooks {
 
 class LoadingOnces : public eng::Component, public ICurrentLanguage {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<LoadingOnces> Instance;
 
   GameLanguage currentGameLanguage = GameLanguage::English;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/Log.h"
+#include "game/data/ArchiveData.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameConst.h"
 
@@ -37,7 +39,14 @@ bool SelectMatchForScene(const std::string& sceneName, int level) {
   GameConst& c = GameConst::GetInstance();
   c.currentMapName = map;
   c.GetSceneName();
-  if (level >= 0) c.currentNormalMapLevel = std::min(level, GameConfig::eachMapLevelCount - 1);
+  if (level < 0) return true;
+  if (c.isTeamMode) {
+    // A team map has one open-ended level: the stored team progress the match reads.
+    ArchiveData::GetInstance().SetMapLevel("TeamMode", level);
+    eng::Log::Info(eng::Str("Team level ", level, " (stored as the team progress)."));
+  } else {
+    c.currentNormalMapLevel = std::min(level, GameConfig::eachMapLevelCount - 1);
+  }
   return true;
 }
 

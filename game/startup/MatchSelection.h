@@ -10,7 +10,8 @@ namespace outbreak {
 std::string MapNameForScene(const std::string& sceneName);
 
 // Sets GameConst's map (and through GetSceneName its team flag and index)
-// for a match scene, and the zombie level when `level` >= 0. Returns false
+// for a match scene, and when `level` >= 0 the zombie level (a team map: the
+// stored team level, which is what a team match plays). Returns false
 // and changes nothing for a scene that is no match.
 bool SelectMatchForScene(const std::string& sceneName, int level);
 

@@ -21,7 +21,7 @@ void LoaderFields(eng::ComponentTypeBuilder<T>&& b) {
 
 void RegisterStartupComponents(eng::ComponentRegistry& r) {
   RegisterLocalizationComponents(r);
-  r.Register<LoadingOnces>("LoadingOnces").Field("isLogEnabled", &LoadingOnces::isLogEnabled);
+  LoadingOnces::Reflect(r);
   LoaderFields(r.Register<Splash>("Splash"));
   LoaderFields(r.Register<LoadingGame>("LoadingGame"));
 }

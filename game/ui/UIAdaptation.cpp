@@ -4,6 +4,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/GameConfig.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -17,6 +18,10 @@ void UIAdaptation::Start() {
   auto* scaler = GetComponent<eng::CanvasScaler>();
   if (!scaler) return;
   scaler->matchWidthOrHeight = MatchFor(eng::Screen::width(), eng::Screen::height());
+}
+
+void UIAdaptation::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UIAdaptation>("UIAdaptation");
 }
 
 }  // namespace outbreak

@@ -11,6 +11,7 @@
 #include "game/ui/UIBaseWindow.h"
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/UIWindowPanel.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -185,6 +186,16 @@ void UIMainController::Update() {
   }
   _isFirstClick = true;
   _endTime = eng::Time::time() + _countDown;
+}
+
+void UIMainController::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UIMainController>("UIMainController")
+      .Field("mainPlane", &UIMainController::mainPlane)
+      .Field("_countDown", &UIMainController::_countDown);
+}
+
+void GameUIRoot::Reflect(eng::ComponentRegistry& r) {
+  r.Register<GameUIRoot>("GameUIRoot");
 }
 
 }  // namespace outbreak

@@ -11,6 +11,10 @@
 #include "engine/core/GameObject.h"
 #include "game/ui/UIResourceDefines.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class UIBaseWindow;
@@ -18,6 +22,8 @@ class UIBaseWindow;
 // One layer root, with the windows put into it in order.
 class GameUIRoot : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   const std::vector<eng::Ref<UIBaseWindow>>& WindowStack() const { return windowStack; }
 
   // False (and nothing changed) when the window can't be had.
@@ -31,6 +37,8 @@ class GameUIRoot : public eng::Component {
 
 class UIMainController : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static UIMainController* instance;
   static UIMainController* GetInstance() { return instance; }
 

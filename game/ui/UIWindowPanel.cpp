@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/ui/UIBaseWindow.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -19,6 +20,10 @@ void UIWindowPanel::OnEnter(eng::Transform* tf, bool onEnter) {
 void UIWindowPanel::OnExit(bool onExit) {
   transform()->SetSiblingIndex(1);
   if (onExit && uiwindow) uiwindow->OnWindwoDisable();
+}
+
+void UIWindowPanel::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UIWindowPanel>("UIWindowPanel").Field("bgImage", &UIWindowPanel::bgImage);
 }
 
 }  // namespace outbreak

@@ -4,12 +4,18 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class UIBaseWindow;
 
 class UIWindowPanel : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<UIBaseWindow> uiwindow;
   eng::Ref<eng::Image> bgImage;
 

@@ -9,14 +9,12 @@ namespace outbreak {
 
 void RegisterUiFrameworkComponents(eng::ComponentRegistry& r) {
   RegisterLocalizationComponents(r);
-  r.Register<UIMainController>("UIMainController")
-      .Field("mainPlane", &UIMainController::mainPlane)
-      .Field("_countDown", &UIMainController::_countDown);
-  r.Register<GameUIRoot>("GameUIRoot");
-  r.Register<UIWindowPanel>("UIWindowPanel").Field("bgImage", &UIWindowPanel::bgImage);
+  UIMainController::Reflect(r);
+  GameUIRoot::Reflect(r);
+  UIWindowPanel::Reflect(r);
   auto window = r.Register<UIBaseWindow>("UIBaseWindow");
   RegisterWindowFields(window);
-  r.Register<UIAdaptation>("UIAdaptation");
+  UIAdaptation::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -121,6 +121,28 @@ TEST_F(OutbreakRun, AutoplayWinsTheFirstLevelAndThePaymentShowsInTheReport) {
   EXPECT_NE(r.out.find("zombie levels cleared [1,0,0,0,0]"), std::string::npos) << r.out;
 }
 
+// --level on a team map plays that team level: the report names it and the
+// full health of what was spawned, the level's bonus included. A zombie map
+// ends at level 19.
+TEST_F(OutbreakRun, ATeamLevelFromTheCommandLineIsPlayedAndReportedWithItsHealth) {
+  fs::path report = dir / "team.json";
+  Result r = RunOutbreak("--headless --seed 3 --data-dir " + (dir / "data").string() +
+                         " --scene ZombieTeam1 --level 10 --frames 5 --report " + report.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = eng::Json::Parse(Slurp(report));
+  ASSERT_TRUE(j) << Slurp(report);
+  const eng::Json& m = (*j)["match"];
+  EXPECT_EQ(m["level"].asInt(), 10) << j->Dump();
+  EXPECT_EQ(m["health_bonus"].asInt(), 100);
+  const eng::Json& hp = m["zombie_health"];
+  const bool boss = hp["Boss1"].asInt() == 1600 || hp["Boss2"].asInt() == 1300;
+  EXPECT_TRUE(boss) << "a team level starts with its boss, 100 over the template: " << hp.Dump();
+  EXPECT_NE(r.out.find("team wins 10"), std::string::npos) << r.out;
+
+  Result bad = RunOutbreak("--headless --data-dir " + (dir / "data").string() + " --scene ZombieNormal1 --level 20");
+  EXPECT_EQ(bad.status, 2) << bad.out;
+}
+
 // No scene named: from the first scene through the menu, a level and back,
 // the automatic player pressing the on-screen controls a player would.
 TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {

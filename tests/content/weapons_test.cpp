@@ -30,6 +30,7 @@
 #include "engine/resources/Json.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/data/ArchiveData.h"
 #include "game/run/EngineBoot.h"
@@ -255,6 +256,27 @@ TEST_F(WeaponTemplates, EveryCatalogueWeaponLoadsWithItsPointsAndTheCataloguesVa
   }
   Step(2);  // set-up and a frame of every weapon at once
   ExpectQuiet("the weapons", "loading and starting");
+}
+
+// Adding a weapon touches the catalogue, the generated templates and the
+// player: weapon number n (the record at position n - 1) must be the
+// player's weaponOrder[n], a weapon by that name.
+TEST_F(WeaponTemplates, ThePlayerCarriesEveryCatalogueWeaponInWeaponOrderAtItsId) {
+  TemplatePtr t = Resources::LoadTemplate("Player/Player");
+  ASSERT_NE(t, nullptr);
+  GameObject* player = Resources::Instantiate(world, t);
+  ASSERT_NE(player, nullptr);
+  auto* pw = player->GetComponentInChildren<PlayerWeapons>(true);
+  ASSERT_NE(pw, nullptr) << "the Player template has no PlayerWeapons";
+  ASSERT_GE(pw->weaponOrder.size(), records.size() + 1) << "weaponOrder stops before the catalogue does";
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t id = i + 1;
+    SCOPED_TRACE(records[i].name + " (id " + std::to_string(id) + ")");
+    GameObject* slot = pw->weaponOrder[id].get();
+    ASSERT_NE(slot, nullptr) << "weaponOrder[" << id << "] points at nothing";
+    EXPECT_EQ(slot->name, records[i].name);
+    EXPECT_NE(slot->GetComponent<WeaponBehavior>(), nullptr) << slot->name << " is no weapon";
+  }
 }
 
 TEST_F(WeaponTemplates, EachCharacterHasHandsOnEveryWeaponInThePartnersColours) {

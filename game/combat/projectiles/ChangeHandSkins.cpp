@@ -9,6 +9,7 @@
 #include "game/core/ResourceManager.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/CharacterItem.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -84,6 +85,12 @@ void ChangeHandSkins::Awake() {
     if (old && old != model && !at->IsChildOf(old->transform())) old->SetActive(false);
     wb->weaponMesh = model;
   }
+}
+
+void ChangeHandSkins::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ChangeHandSkins>("ChangeHandSkins")
+      .Field("weaponName", &ChangeHandSkins::weaponName)
+      .Field("spawnPoint", &ChangeHandSkins::spawnPoint);
 }
 
 }  // namespace outbreak

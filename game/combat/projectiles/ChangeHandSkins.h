@@ -23,10 +23,16 @@ class GameObject;
 class Transform;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ChangeHandSkins : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr const char* kSharedHands = "Hands";  // below "WeaponInGame/"
 
   std::vector<eng::TemplatePtr> skinList = std::vector<eng::TemplatePtr>(6);

@@ -9,6 +9,8 @@
 #include "engine/time/Time.h"
 #include "game/fps/ai/ExplosiveObject.h"
 #include "game/fps/effects/ObjectPool.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -69,6 +71,25 @@ void GrenadeObject::OnCollisionEnter(const eng::Collision& c) {
   if (exploded_ || !bounceSound) return;
   if (glm::length(c.relativeVelocity) < bounceMinSpeed) return;
   eng::AudioSource::PlayClipAtPoint(bounceSound, transform()->position(), 0.7f);
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void GrenadeObject::Reflect(eng::ComponentRegistry& r) {
+  r.Register<GrenadeObject>("GrenadeObject")
+      .Field("fuseTime", &GrenadeObject::fuseTime)
+      .Field("objectPoolIndex", &GrenadeObject::objectPoolIndex)
+      .Field("waitDuration", &GrenadeObject::waitDuration)
+      .Field("myRigidbody", &GrenadeObject::myRigidbody)
+      .Field("ExplosiveObjectComponent", &GrenadeObject::ExplosiveObjectComponent)
+      .Field("visualRoot", &GrenadeObject::visualRoot)
+      .Property<std::string>("bounceSound", [](GrenadeObject& g, std::string p) { g.bounceSound = ClipAt(p); })
+      .Field("bounceMinSpeed", &GrenadeObject::bounceMinSpeed);
 }
 
 }  // namespace outbreak

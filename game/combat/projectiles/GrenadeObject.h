@@ -16,12 +16,18 @@ class GameObject;
 class Rigidbody;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ExplosiveObject;
 
 class GrenadeObject : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float fuseTime = 2.f;  // seconds from the throw, unless SetFuse says otherwise
   int objectPoolIndex = 16;
   float waitDuration = 3.f;  // from the blast to the return to the pool

@@ -13,6 +13,7 @@
 #include "game/fps/effects/ObjectPool.h"
 #include "game/fps/player/CameraControl.h"
 #include "game/fps/player/FPSPlayer.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -130,6 +131,23 @@ void M79BulletObject::OnCollisionEnter(const eng::Collision& c) {
   target.normal = c.contacts.empty() ? eng::Vec3(0) : c.contacts.front().normal;
   target.distance = glm::distance(transform()->position(), target.point);
   HitTarget(target);
+}
+
+void M79BulletObject::Reflect(eng::ComponentRegistry& r) {
+  r.Register<M79BulletObject>("M79BulletObject")
+      .Field("damageSphere", &M79BulletObject::damageSphere)
+      .Field("myRigidbody", &M79BulletObject::myRigidbody)
+      .Field("damage", &M79BulletObject::damage)
+      .Field("hitCheckDist", &M79BulletObject::hitCheckDist)
+      .Field("rayMask", &M79BulletObject::rayMask)
+      .Field("waitDuration", &M79BulletObject::waitDuration)
+      .Field("drawHelperGizmos", &M79BulletObject::drawHelperGizmos)
+      .Field("objectPoolIndex", &M79BulletObject::objectPoolIndex)
+      .Field("force", &M79BulletObject::force)
+      .Field("ExplosiveObjectComponent", &M79BulletObject::ExplosiveObjectComponent)
+      .Field("visualRoot", &M79BulletObject::visualRoot)
+      .Field("visibleDelay", &M79BulletObject::visibleDelay)
+      .Field("maxFlightTime", &M79BulletObject::maxFlightTime);
 }
 
 }  // namespace outbreak

@@ -17,6 +17,10 @@ class GameObject;
 class Rigidbody;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ExplosiveObject;
@@ -24,6 +28,8 @@ class FPSPlayer;
 
 class M79BulletObject : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float damageSphere = 0.05f;  // radius of the look-ahead probe
   eng::Ref<eng::Rigidbody> myRigidbody;
   bool falling = false;

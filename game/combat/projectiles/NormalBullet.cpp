@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "game/fps/effects/ObjectPool.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -21,6 +22,15 @@ void NormalBullet::Update() {
       if (transform()->parent() != pool->node()) transform()->SetParent(pool->node(), true);
     ReturnToPool(gameObject(), objectPoolIndex);
   }
+}
+
+void NormalBullet::Reflect(eng::ComponentRegistry& r) {
+  r.Register<NormalBullet>("NormalBullet")
+      .Field("objectPoolIndex", &NormalBullet::objectPoolIndex)
+      .Field("waitDuration", &NormalBullet::waitDuration)
+      .Field("bulletSpeed", &NormalBullet::bulletSpeed)
+      .Field("direction", &NormalBullet::direction)
+      .Field("isFire", &NormalBullet::isFire);
 }
 
 }  // namespace outbreak

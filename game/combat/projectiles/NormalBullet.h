@@ -5,10 +5,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class NormalBullet : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   int objectPoolIndex = 18;
   float waitDuration = 5;
   float bulletSpeed = 60;

@@ -16,6 +16,9 @@
 #include "game/fps/ai/NPCAttack.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/WaypointGroup.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -359,6 +362,34 @@ void AI::Think(float dt) {
     case AIState::Dead:
       break;
   }
+}
+
+void AI::Reflect(eng::ComponentRegistry& r) {
+  r.Register<AI>("AI")
+      .Field("factionNum", &AI::factionNum)
+      .Field("eyeHeight", &AI::eyeHeight)
+      .Field("targetEyeHeight", &AI::targetEyeHeight)
+      .Field("sightRange", &AI::sightRange)
+      .Field("fieldOfView", &AI::fieldOfView)
+      .Field("sightMask", &AI::sightMask)
+      .Field("searchInterval", &AI::searchInterval)
+      .Field("noticeTime", &AI::noticeTime)
+      .Field("loseTargetTime", &AI::loseTargetTime)
+      .Field("walkSpeed", &AI::walkSpeed)
+      .Field("runSpeed", &AI::runSpeed)
+      .Field("repathInterval", &AI::repathInterval)
+      .Field("waypointRadius", &AI::waypointRadius)
+      .Field("waypointGroup", &AI::waypointGroup)
+      .Field("firstWaypoint", &AI::firstWaypoint)
+      .Field("followPlayer", &AI::followPlayer)
+      .Field("followDistance", &AI::followDistance)
+      .Field("needBlast", &AI::needBlast)
+      .Field("blastRange", &AI::blastRange)
+      .Field("huntPlayer", &AI::huntPlayer)
+      .Field("vocalFx", &AI::vocalFx)
+      .Field("attackComponent", &AI::attackComponent)
+      .Field("agent", &AI::agent)
+      .Field("playerObj", &AI::playerObj);
 }
 
 }  // namespace outbreak

@@ -28,6 +28,10 @@ class Animator;
 class NavMeshAgent;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class NPCAttack;
@@ -39,6 +43,8 @@ const char* AIStateName(AIState s);
 
 class AI : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   int factionNum = 2;
   float eyeHeight = 1.6f;
   float targetEyeHeight = 1.6f;

@@ -1,4 +1,9 @@
 #include "game/fps/ai/AITarget.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -18,6 +23,13 @@ DamageResult AITarget::TakeDamage(const DamageInfo& info) {
   if (info.source == DamageSource::Shot) return {};
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
   return {true, info.amount};
+}
+
+void AITarget::Reflect(eng::ComponentRegistry& r) {
+  r.Register<AITarget>("AITarget")
+      .Field("factionNum", &AITarget::factionNum)
+      .Field("eyeHeight", &AITarget::eyeHeight)
+      .Field("alive", &AITarget::alive);
 }
 
 }  // namespace outbreak

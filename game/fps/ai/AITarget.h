@@ -8,10 +8,16 @@
 #include "engine/core/Component.h"
 #include "game/fps/ai/IDamageable.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AITarget : public eng::Component, public IDamageable {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   int factionNum = 1;  // 1 = the player's side
   float eyeHeight = 1.6f;
   bool alive = true;

@@ -8,6 +8,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -49,6 +54,21 @@ DamageResult BreakableObject::TakeDamage(const DamageInfo& info) {
   }
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
   return {true, info.amount};
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void BreakableObject::Reflect(eng::ComponentRegistry& r) {
+  r.Register<BreakableObject>("BreakableObject")
+      .Field("hitPoints", &BreakableObject::hitPoints)
+      .Field("brokenTemplate", &BreakableObject::brokenTemplate)
+      .Field("breakForce", &BreakableObject::breakForce)
+      .Property<std::string>("breakSound", [](BreakableObject& b, std::string p) { b.breakSound = ClipAt(p); });
 }
 
 }  // namespace outbreak

@@ -12,10 +12,16 @@ namespace eng {
 class AudioClip;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class BreakableObject : public eng::Component, public IDamageable {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float hitPoints = 20.f;
   std::string brokenTemplate;  // resource path; "" just vanishes
   float breakForce = 2.f;      // impulse per kilogram pushing the pieces out

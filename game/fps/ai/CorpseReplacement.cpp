@@ -8,6 +8,11 @@
 #include "engine/random/Random.h"
 #include "engine/resources/Resources.h"
 #include "game/fps/ai/RemoveBody.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -66,6 +71,15 @@ eng::GameObject* CorpseReplacement::Replace(const Vec3& attackerPos, bool explos
   eng::Transform* parent = me->parent();
   world()->Destroy(notParent && parent ? parent->gameObject() : gameObject());
   return corpse;
+}
+
+void CorpseReplacement::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CorpseReplacement>("CorpseReplacement")
+      .Field("deadReplacement", &CorpseReplacement::deadReplacement)
+      .Field("removeBody", &CorpseReplacement::removeBody)
+      .Field("bodyStayTime", &CorpseReplacement::bodyStayTime)
+      .Field("notParent", &CorpseReplacement::notParent)
+      .Field("hitImpulse", &CorpseReplacement::hitImpulse);
 }
 
 }  // namespace outbreak

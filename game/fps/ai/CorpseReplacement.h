@@ -11,10 +11,16 @@ namespace eng {
 class Transform;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CorpseReplacement : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   std::string deadReplacement;  // corpse template path
   bool removeBody = true;       // run the corpse's body remover
   float bodyStayTime = 15.f;

@@ -41,75 +41,21 @@ void ExplosiveFields(eng::ComponentTypeBuilder<T>& b) {
 }  // namespace
 
 void RegisterFpsAiComponents(eng::ComponentRegistry& r) {
-  r.Register<AITarget>("AITarget")
-      .Field("factionNum", &AITarget::factionNum)
-      .Field("eyeHeight", &AITarget::eyeHeight)
-      .Field("alive", &AITarget::alive);
-  r.Register<AI>("AI")
-      .Field("factionNum", &AI::factionNum)
-      .Field("eyeHeight", &AI::eyeHeight)
-      .Field("targetEyeHeight", &AI::targetEyeHeight)
-      .Field("sightRange", &AI::sightRange)
-      .Field("fieldOfView", &AI::fieldOfView)
-      .Field("sightMask", &AI::sightMask)
-      .Field("searchInterval", &AI::searchInterval)
-      .Field("noticeTime", &AI::noticeTime)
-      .Field("loseTargetTime", &AI::loseTargetTime)
-      .Field("walkSpeed", &AI::walkSpeed)
-      .Field("runSpeed", &AI::runSpeed)
-      .Field("repathInterval", &AI::repathInterval)
-      .Field("waypointRadius", &AI::waypointRadius)
-      .Field("waypointGroup", &AI::waypointGroup)
-      .Field("firstWaypoint", &AI::firstWaypoint)
-      .Field("followPlayer", &AI::followPlayer)
-      .Field("followDistance", &AI::followDistance)
-      .Field("needBlast", &AI::needBlast)
-      .Field("blastRange", &AI::blastRange)
-      .Field("huntPlayer", &AI::huntPlayer)
-      .Field("vocalFx", &AI::vocalFx)
-      .Field("attackComponent", &AI::attackComponent)
-      .Field("agent", &AI::agent)
-      .Field("playerObj", &AI::playerObj);
-  r.Register<NPCAttack>("NPCAttack")
-      .Field("damage", &NPCAttack::damage)
-      .Field("attackRange", &NPCAttack::attackRange)
-      .Field("attackRate", &NPCAttack::attackRate)
-      .Field("attackTrigger", &NPCAttack::attackTrigger)
-      .Field("muzzleFlash", &NPCAttack::muzzleFlash)
-      .Field("flashTime", &NPCAttack::flashTime)
-      .Property<std::string>("attackSound", [](NPCAttack& a, std::string p) { a.attackSound = Clip(p); });
-  r.Register<WaypointGroup>("WaypointGroup");
-  r.Register<NPCRegistry>("NPCRegistry");
-  r.Register<NPCSpawner>("NPCSpawner")
-      .Field("npcTemplate", &NPCSpawner::npcTemplate)
-      .Field("spawnPoint", &NPCSpawner::spawnPoint)
-      .Field("waypointGroup", &NPCSpawner::waypointGroup)
-      .Field("maxAlive", &NPCSpawner::maxAlive);
-  r.Register<RemoveBody>("RemoveBody")
-      .Field("bodyStayTime", &RemoveBody::bodyStayTime)
-      .Field("sinkSpeed", &RemoveBody::sinkSpeed)
-      .Field("sinkTime", &RemoveBody::sinkTime);
-  r.Register<CorpseReplacement>("CorpseReplacement")
-      .Field("deadReplacement", &CorpseReplacement::deadReplacement)
-      .Field("removeBody", &CorpseReplacement::removeBody)
-      .Field("bodyStayTime", &CorpseReplacement::bodyStayTime)
-      .Field("notParent", &CorpseReplacement::notParent)
-      .Field("hitImpulse", &CorpseReplacement::hitImpulse);
-  r.Register<Ragdoll>("Ragdoll")
-      .Field("height", &Ragdoll::height)
-      .Field("totalMass", &Ragdoll::totalMass)
-      .Field("limbLayer", &Ragdoll::limbLayer)
-      .Field("buildOnAwake", &Ragdoll::buildOnAwake);
+  AITarget::Reflect(r);
+  AI::Reflect(r);
+  NPCAttack::Reflect(r);
+  WaypointGroup::Reflect(r);
+  NPCRegistry::Reflect(r);
+  NPCSpawner::Reflect(r);
+  RemoveBody::Reflect(r);
+  CorpseReplacement::Reflect(r);
+  Ragdoll::Reflect(r);
   auto explosive = r.Register<ExplosiveObject>("ExplosiveObject");
   ExplosiveFields(explosive);
   auto mine = r.Register<Mine>("Mine");
   ExplosiveFields(mine);
   mine.Field("triggerDelay", &Mine::triggerDelay);
-  r.Register<BreakableObject>("BreakableObject")
-      .Field("hitPoints", &BreakableObject::hitPoints)
-      .Field("brokenTemplate", &BreakableObject::brokenTemplate)
-      .Field("breakForce", &BreakableObject::breakForce)
-      .Property<std::string>("breakSound", [](BreakableObject& b, std::string p) { b.breakSound = Clip(p); });
+  BreakableObject::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -10,6 +10,11 @@
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/AITarget.h"
 #include "game/fps/ai/IDamageable.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -39,6 +44,24 @@ bool NPCAttack::Strike(eng::GameObject* target) {
 
 void NPCAttack::OnDisable() {
   if (muzzleFlash) muzzleFlash->SetActive(false);
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void NPCAttack::Reflect(eng::ComponentRegistry& r) {
+  r.Register<NPCAttack>("NPCAttack")
+      .Field("damage", &NPCAttack::damage)
+      .Field("attackRange", &NPCAttack::attackRange)
+      .Field("attackRate", &NPCAttack::attackRate)
+      .Field("attackTrigger", &NPCAttack::attackTrigger)
+      .Field("muzzleFlash", &NPCAttack::muzzleFlash)
+      .Field("flashTime", &NPCAttack::flashTime)
+      .Property<std::string>("attackSound", [](NPCAttack& a, std::string p) { a.attackSound = ClipAt(p); });
 }
 
 }  // namespace outbreak

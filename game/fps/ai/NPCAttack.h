@@ -13,10 +13,16 @@ class AudioClip;
 class GameObject;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class NPCAttack : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float damage = 10.f;
   float attackRange = 1.8f;  // metres between the two characters' positions
   float attackRate = 1.2f;   // seconds between strikes

@@ -4,6 +4,11 @@
 
 #include "engine/core/World.h"
 #include "game/fps/ai/AI.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -66,5 +71,9 @@ std::vector<AI*> NPCRegistry::NpcsOfFaction(int faction) const {
 int NPCRegistry::Count() const { return static_cast<int>(Npcs().size()); }
 
 int NPCRegistry::CountFaction(int faction) const { return static_cast<int>(NpcsOfFaction(faction).size()); }
+
+void NPCRegistry::Reflect(eng::ComponentRegistry& r) {
+  r.Register<NPCRegistry>("NPCRegistry");
+}
 
 }  // namespace outbreak

@@ -13,12 +13,18 @@ namespace eng {
 class World;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AI;
 
 class NPCRegistry : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static NPCRegistry* instance;
   // The registry of that world, created on an object "NPCRegistry" when it has none.
   static NPCRegistry* Get(eng::World& world);

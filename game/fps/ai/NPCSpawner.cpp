@@ -10,6 +10,11 @@
 #include "game/fps/ai/AI.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/WaypointGroup.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -60,6 +65,14 @@ std::vector<AI*> NPCSpawner::spawnedNpcs() const {
   for (auto& r : alive_)
     if (r) out.push_back(r.get());
   return out;
+}
+
+void NPCSpawner::Reflect(eng::ComponentRegistry& r) {
+  r.Register<NPCSpawner>("NPCSpawner")
+      .Field("npcTemplate", &NPCSpawner::npcTemplate)
+      .Field("spawnPoint", &NPCSpawner::spawnPoint)
+      .Field("waypointGroup", &NPCSpawner::waypointGroup)
+      .Field("maxAlive", &NPCSpawner::maxAlive);
 }
 
 }  // namespace outbreak

@@ -9,6 +9,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AI;
@@ -16,6 +20,8 @@ class WaypointGroup;
 
 class NPCSpawner : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   std::string npcTemplate;               // resource path of the character template
   eng::Ref<eng::GameObject> spawnPoint;  // the spawner's own place when not set
   eng::Ref<WaypointGroup> waypointGroup; // given to spawned AIs with a first waypoint of 1 or more

@@ -11,6 +11,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -126,6 +130,14 @@ eng::Rigidbody* Ragdoll::Limb(const std::string& name) const {
   for (auto& b : bodies_)
     if (b && b->gameObject()->name == name) return b.get();
   return nullptr;
+}
+
+void Ragdoll::Reflect(eng::ComponentRegistry& r) {
+  r.Register<Ragdoll>("Ragdoll")
+      .Field("height", &Ragdoll::height)
+      .Field("totalMass", &Ragdoll::totalMass)
+      .Field("limbLayer", &Ragdoll::limbLayer)
+      .Field("buildOnAwake", &Ragdoll::buildOnAwake);
 }
 
 }  // namespace outbreak

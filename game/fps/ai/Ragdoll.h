@@ -14,6 +14,10 @@ namespace eng {
 class Rigidbody;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 struct RagdollLimb {
@@ -29,6 +33,8 @@ struct RagdollLimb {
 
 class Ragdoll : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   std::vector<RagdollLimb> limbs;  // empty: a humanoid of `height`
   float height = 1.8f;
   float totalMass = 60.f;

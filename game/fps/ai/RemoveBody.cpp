@@ -6,6 +6,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -33,6 +38,13 @@ void RemoveBody::Update() {
     done_ = true;
     world()->Destroy(gameObject());
   }
+}
+
+void RemoveBody::Reflect(eng::ComponentRegistry& r) {
+  r.Register<RemoveBody>("RemoveBody")
+      .Field("bodyStayTime", &RemoveBody::bodyStayTime)
+      .Field("sinkSpeed", &RemoveBody::sinkSpeed)
+      .Field("sinkTime", &RemoveBody::sinkTime);
 }
 
 }  // namespace outbreak

@@ -5,10 +5,16 @@
 // death (disabled, it waits for nothing); every enable starts the wait anew.
 #include "engine/core/Component.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class RemoveBody : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float bodyStayTime = 15.f;
   float sinkSpeed = 0.5f;  // metres per second
   float sinkTime = 2.f;

@@ -1,6 +1,11 @@
 #include "game/fps/ai/WaypointGroup.h"
 
 #include "engine/core/Transform.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -15,6 +20,10 @@ std::vector<eng::Vec3> WaypointGroup::Points() const {
   std::vector<eng::Vec3> out;
   for (eng::Transform* c : transform()->children()) out.push_back(c->position());
   return out;
+}
+
+void WaypointGroup::Reflect(eng::ComponentRegistry& r) {
+  r.Register<WaypointGroup>("WaypointGroup");
 }
 
 }  // namespace outbreak

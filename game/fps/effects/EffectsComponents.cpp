@@ -15,10 +15,6 @@ namespace outbreak {
 
 namespace {
 
-std::shared_ptr<eng::AudioClip> Clip(const std::string& path) {
-  return path.empty() ? nullptr : eng::Audio::Load(path);
-}
-
 // "<prefix>Length", "<prefix>Speed" ... for one tracer style.
 void TracerFields(eng::ComponentTypeBuilder<ImpactEffects>& b, const std::string& prefix,
                   eng::TracerStyle ImpactEffects::*style) {
@@ -33,9 +29,8 @@ void TracerFields(eng::ComponentTypeBuilder<ImpactEffects>& b, const std::string
 }  // namespace
 
 void RegisterEffectsComponents(eng::ComponentRegistry& r) {
-  r.Register<PoolSlot>("PoolSlot").Field("slot", &PoolSlot::slot).Field("prefab", &PoolSlot::prefab).Field(
-      "size", &PoolSlot::size);
-  r.Register<ObjectPool>("ObjectPool");
+  PoolSlot::Reflect(r);
+  ObjectPool::Reflect(r);
 
   auto fx = r.Register<ImpactEffects>("ImpactEffects");
   fx.Field("fleshImpactIndex", &ImpactEffects::fleshImpactIndex)
@@ -58,18 +53,9 @@ void RegisterEffectsComponents(eng::ComponentRegistry& r) {
   TracerFields(fx, "playerTracer", &ImpactEffects::playerTracer);
   TracerFields(fx, "npcTracer", &ImpactEffects::npcTracer);
 
-  r.Register<EffectLifetime>("EffectLifetime")
-      .Field("lifetime", &EffectLifetime::lifetime)
-      .Field("fadeTime", &EffectLifetime::fadeTime);
+  EffectLifetime::Reflect(r);
 
-  r.Register<ShellEjector>("ShellEjector")
-      .Field("shellDuration", &ShellEjector::shellDuration)
-      .Field("parentTime", &ShellEjector::parentTime)
-      .Field("dzParentTime", &ShellEjector::dzParentTime)
-      .Field("btParentTime", &ShellEjector::btParentTime)
-      .Field("spin", &ShellEjector::spin)
-      .Property<std::string>("bounceSound", [](ShellEjector& s, std::string p) { s.bounceSound = Clip(p); })
-      .Field("RigidbodyComponent", &ShellEjector::RigidbodyComponent);
+  ShellEjector::Reflect(r);
 }
 
 }  // namespace outbreak

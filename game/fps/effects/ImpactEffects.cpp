@@ -18,6 +18,10 @@
 #include "game/fps/effects/ObjectPool.h"
 #include "game/fps/player/CameraControl.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -263,6 +267,12 @@ void EffectLifetime::Update() {
     if (age_ > fadeStart) Fade(eng::Clamp01(1.f - (age_ - fadeStart) / fadeTime));
   }
   if (age_ >= lifetime) ReturnToPool(gameObject());
+}
+
+void EffectLifetime::Reflect(eng::ComponentRegistry& r) {
+  r.Register<EffectLifetime>("EffectLifetime")
+      .Field("lifetime", &EffectLifetime::lifetime)
+      .Field("fadeTime", &EffectLifetime::fadeTime);
 }
 
 }  // namespace outbreak

@@ -22,6 +22,10 @@ class GameObject;
 class MeshRenderer;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSRigidBodyWalker;
@@ -78,6 +82,9 @@ class ImpactEffects : public eng::Component {
   static eng::Color BloodColor();
   static eng::Color BloodColorOf(int setting);
   static SurfaceKind SurfaceOf(const eng::Collider* c);
+  // Flesh by the same rule the picker uses: tagged "Flesh", or on the
+  // character layer. Shots count their flesh impacts by it.
+  static bool IsFlesh(const eng::Collider* c) { return SurfaceOf(c) == SurfaceKind::Flesh; }
   static constexpr int kCharacterLayer = 13;
 
   int activeMarkCount() const;
@@ -102,6 +109,8 @@ class ImpactEffects : public eng::Component {
 // mesh colours fade out over the last fadeTime seconds (bullet marks).
 class EffectLifetime : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float lifetime = 1.5f;
   float fadeTime = 0.f;
 

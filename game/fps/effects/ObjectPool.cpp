@@ -7,6 +7,10 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -233,6 +237,15 @@ void ReturnToPool(eng::GameObject* obj, int slot) {
     return;
   }
   if (eng::World* w = obj->world()) w->Destroy(obj);
+}
+
+void PoolSlot::Reflect(eng::ComponentRegistry& r) {
+  r.Register<PoolSlot>("PoolSlot").Field("slot", &PoolSlot::slot).Field("prefab", &PoolSlot::prefab).Field(
+      "size", &PoolSlot::size);
+}
+
+void ObjectPool::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ObjectPool>("ObjectPool");
 }
 
 }  // namespace outbreak

@@ -29,6 +29,10 @@ namespace eng {
 class GameObject;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ObjectPool;
@@ -36,6 +40,8 @@ class ObjectPool;
 // Configures one slot of the ObjectPool on the same or a parent object.
 class PoolSlot : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   int slot = -1;
   std::string prefab;  // template path below content/templates
   int size = 10;       // objects created when the pool wakes up
@@ -61,6 +67,8 @@ class PooledObject : public eng::Component {
 
 class ObjectPool : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<ObjectPool> instance;
 
   // Sets up a slot now (tests, code-built pools); refuses (logged) a negative

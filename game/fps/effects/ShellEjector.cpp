@@ -10,6 +10,10 @@
 #include "engine/time/Time.h"
 #include "game/fps/weapons/FpsWeapon.h"
 #include "game/fps/effects/ObjectPool.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -96,6 +100,24 @@ void ShellEjector::OnCollisionEnter(const eng::Collision&) {
   if (sounded_ || !initialized_) return;
   sounded_ = true;
   if (bounceSound) eng::AudioSource::PlayClipAtPoint(bounceSound, transform()->position(), 0.6f);
+}
+
+namespace {
+// A template names a clip by its path; "" for none.
+std::shared_ptr<eng::AudioClip> ClipAt(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
+}  // namespace
+
+void ShellEjector::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ShellEjector>("ShellEjector")
+      .Field("shellDuration", &ShellEjector::shellDuration)
+      .Field("parentTime", &ShellEjector::parentTime)
+      .Field("dzParentTime", &ShellEjector::dzParentTime)
+      .Field("btParentTime", &ShellEjector::btParentTime)
+      .Field("spin", &ShellEjector::spin)
+      .Property<std::string>("bounceSound", [](ShellEjector& s, std::string p) { s.bounceSound = ClipAt(p); })
+      .Field("RigidbodyComponent", &ShellEjector::RigidbodyComponent);
 }
 
 }  // namespace outbreak

@@ -17,6 +17,10 @@ class GameObject;
 class Rigidbody;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 // The weapons' inventory above a weapon sets how long its shells ride with
@@ -31,6 +35,8 @@ class IShellRideTimes {
 
 class ShellEjector : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float shellDuration = 5.f;  // life; the firing weapon's shellDuration replaces it
   float parentTime = 0.5f;    // riding with the weapon
   float dzParentTime = 0.1f;  // the same while dead-zone aiming

@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -47,6 +49,17 @@ void CameraControl::Follow() {
   if (!target) return;
   eng::Vec3 to = target->transform()->position() + eng::Vec3(0, 1.f, 0) - transform()->position();
   if (glm::length(to) > 1e-3f) transform()->SetRotation(eng::LookRotation(glm::normalize(to)));
+}
+
+void CameraControl::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CameraControl>("CameraControl")
+      .Field("thirdPersonActive", &CameraControl::thirdPersonActive)
+      .Field("zoomDistance", &CameraControl::zoomDistance)
+      .Field("heightSpeed", &CameraControl::heightSpeed)
+      .Field("wallOffset", &CameraControl::wallOffset)
+      .Field("cameraCollisionMask", &CameraControl::cameraCollisionMask)
+      .Field("playerObj", &CameraControl::playerObj)
+      .Field("weaponObj", &CameraControl::weaponObj);
 }
 
 }  // namespace outbreak

@@ -13,12 +13,18 @@ namespace eng {
 class GameObject;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSRigidBodyWalker;
 
 class CameraControl : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   bool thirdPersonActive = false;
   bool rotating = false;  // the view is being turned by a scripted move; weapons hold fire
   float zoomDistance = 2.5f;

@@ -13,6 +13,8 @@
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/SmoothMouseLook.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -210,6 +212,15 @@ DamageResult FPSPlayer::TakeDamage(const DamageInfo& info) {
   if (info.source == DamageSource::Shot) return {};
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);
   return {true, info.amount};
+}
+
+void FPSPlayer::Reflect(eng::ComponentRegistry& r) {
+  r.Register<FPSPlayer>("FPSPlayer")
+      .Field("hitPoints", &FPSPlayer::hitPoints)
+      .Field("maximumHitPoints", &FPSPlayer::maximumHitPoints)
+      .Field("invulnerable", &FPSPlayer::invulnerable)
+      .Field("bulletTimeScale", &FPSPlayer::bulletTimeScale)
+      .Field("showAmmo", &FPSPlayer::showAmmo);
 }
 
 }  // namespace outbreak

@@ -25,6 +25,10 @@ namespace eng {
 class GameObject;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class InputControl;
@@ -37,6 +41,8 @@ class FpsWeapon;
 
 class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevelPlayer {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float hitPoints = 100.f;
   float maximumHitPoints = 100.f;
 

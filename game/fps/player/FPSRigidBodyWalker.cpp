@@ -12,6 +12,8 @@
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/Ladder.h"
 #include "game/fps/player/WaterZone.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -442,6 +444,34 @@ void FPSRigidBodyWalker::FixedUpdate() {
   moving = glm::length(move) > 0.1f && HorizontalDistance(feet, before) / dt > 0.1f;
   if (sprintActive && !moving) sprintActive = false;
   transform()->SetPosition(feet);
+}
+
+void FPSRigidBodyWalker::Reflect(eng::ComponentRegistry& r) {
+  r.Register<FPSRigidBodyWalker>("FPSRigidBodyWalker")
+      .Field("walkSpeed", &FPSRigidBodyWalker::walkSpeed)
+      .Field("sprintSpeed", &FPSRigidBodyWalker::sprintSpeed)
+      .Field("crouchSpeed", &FPSRigidBodyWalker::crouchSpeed)
+      .Field("backwardSpeedPercentage", &FPSRigidBodyWalker::backwardSpeedPercentage)
+      .Field("airControl", &FPSRigidBodyWalker::airControl)
+      .Field("jumpSpeed", &FPSRigidBodyWalker::jumpSpeed)
+      .Field("standingHeight", &FPSRigidBodyWalker::standingHeight)
+      .Field("crouchHeight", &FPSRigidBodyWalker::crouchHeight)
+      .Field("capsuleRadius", &FPSRigidBodyWalker::capsuleRadius)
+      .Field("standingCamHeight", &FPSRigidBodyWalker::standingCamHeight)
+      .Field("crouchingCamHeight", &FPSRigidBodyWalker::crouchingCamHeight)
+      .Field("stepHeight", &FPSRigidBodyWalker::stepHeight)
+      .Field("slopeLimit", &FPSRigidBodyWalker::slopeLimit)
+      .Field("climbSpeed", &FPSRigidBodyWalker::climbSpeed)
+      .Field("swimSpeed", &FPSRigidBodyWalker::swimSpeed)
+      .Field("swimDepth", &FPSRigidBodyWalker::swimDepth)
+      .Field("holdBreathDuration", &FPSRigidBodyWalker::holdBreathDuration)
+      .Field("breathRecoverySpeed", &FPSRigidBodyWalker::breathRecoverySpeed)
+      .Field("drownDamage", &FPSRigidBodyWalker::drownDamage)
+      .Field("drownDamageInterval", &FPSRigidBodyWalker::drownDamageInterval)
+      .Field("forwardSprintOnly", &FPSRigidBodyWalker::forwardSprintOnly)
+      .Field("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb)
+      .Field("collisionMask", &FPSRigidBodyWalker::collisionMask)
+      .Field("cameraObj", &FPSRigidBodyWalker::cameraObj);
 }
 
 }  // namespace outbreak

@@ -20,6 +20,10 @@ class CapsuleCollider;
 class Rigidbody;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class InputControl;
@@ -29,6 +33,8 @@ class WaterZone;
 
 class FPSRigidBodyWalker : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // Tuning.
   float walkSpeed = 4.f;
   float sprintSpeed = 7.f;

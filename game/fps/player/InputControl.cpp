@@ -15,6 +15,8 @@
 #include "game/fps/player/FPSPlayer.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/weapons/Ironsights.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -259,6 +261,15 @@ void InputControl::ScaleContent() {
   Vec2 target = (firing || moving) ? Vec2(OnAimScaleAmount, OnAimScaleAmount) : InitSizeDelta;
   float k = eng::Clamp(eng::Time::unscaledDeltaTime() * ScaleLerp, 0.f, 1.f);
   rc->sizeDelta += (target - rc->sizeDelta) * k;
+}
+
+void InputControl::Reflect(eng::ComponentRegistry& r) {
+  r.Register<InputControl>("InputControl")
+      .Field("deadzone", &InputControl::deadzone)
+      .Field("moveOffset", &InputControl::moveOffset)
+      .Field("lookOffset", &InputControl::lookOffset)
+      .Field("useDesktopInput", &InputControl::useDesktopInput)
+      .Field("mouseLookScale", &InputControl::mouseLookScale);
 }
 
 }  // namespace outbreak

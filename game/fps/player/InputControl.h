@@ -33,12 +33,18 @@ class RectTransform;
 class TouchPad;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class FPSPlayer;
 
 class InputControl : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // Held and pressed flags ("Press" and "Up" are true for one frame).
   bool fireHold = false, firePress = false, fireUp = false;
   bool reloadPress = false;

@@ -9,6 +9,8 @@
 #include "game/fps/player/FPSRigidBodyWalker.h"
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/SmoothMouseLook.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -36,6 +38,12 @@ void Ladder::OnTriggerStay(eng::Collider& other) {
   // Crouching makes no sense on a ladder: a still player holding crouch stands.
   if (InputControl* input = walker->InputComponent.get(); input && std::fabs(walker->inputY) < 0.1f && input->crouchHold)
     walker->crouched = false;
+}
+
+void Ladder::Reflect(eng::ComponentRegistry& r) {
+  r.Register<Ladder>("Ladder")
+      .Field("target", &Ladder::target)
+      .Field("ro", &Ladder::ro);
 }
 
 }  // namespace outbreak

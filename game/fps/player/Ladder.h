@@ -11,10 +11,16 @@ namespace eng {
 class Transform;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class Ladder : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Transform> target;  // the climbing line
   eng::Ref<eng::Transform> ro;      // what the player faces while climbing
 

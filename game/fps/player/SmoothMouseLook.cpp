@@ -7,6 +7,8 @@
 #include "engine/time/Time.h"
 #include "game/fps/player/FPSPlayer.h"
 #include "game/fps/player/InputControl.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -78,6 +80,16 @@ void SmoothMouseLook::Apply() {
   } else {
     transform()->SetRotation(yawQ * pitchQ);
   }
+}
+
+void SmoothMouseLook::Reflect(eng::ComponentRegistry& r) {
+  r.Register<SmoothMouseLook>("SmoothMouseLook")
+      .Field("sensitivity", &SmoothMouseLook::sensitivity)
+      .Field("minimumY", &SmoothMouseLook::minimumY)
+      .Field("maximumY", &SmoothMouseLook::maximumY)
+      .Field("smoothSpeed", &SmoothMouseLook::smoothSpeed)
+      .Field("recoilRecoverySpeed", &SmoothMouseLook::recoilRecoverySpeed)
+      .Field("playerBody", &SmoothMouseLook::playerBody);
 }
 
 }  // namespace outbreak

@@ -9,6 +9,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class InputControl;
@@ -16,6 +20,8 @@ class FPSPlayer;
 
 class SmoothMouseLook : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   float sensitivity = 4.f;  // degrees per look unit
   float minimumY = -85.f;   // pitch limits, degrees (up is positive)
   float maximumY = 85.f;

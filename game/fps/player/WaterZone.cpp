@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -10,6 +12,10 @@ float WaterZone::SurfaceHeight() const {
   for (eng::Collider* c : gameObject()->GetComponents<eng::Collider>())
     if (c->isTrigger && c->enabled()) top = std::max(top, c->bounds().max().y);
   return top;
+}
+
+void WaterZone::Reflect(eng::ComponentRegistry& r) {
+  r.Register<WaterZone>("WaterZone");
 }
 
 }  // namespace outbreak

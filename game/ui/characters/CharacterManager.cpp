@@ -6,6 +6,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -81,6 +83,10 @@ const CharacterItem* CharacterManager::Find(int id) const {
 
 void CharacterManager::OnDisable() {
   if (_loaded && Instance.get() == this) Save2File(false);
+}
+
+void CharacterManager::Reflect(eng::ComponentRegistry& r) {
+  r.Register<CharacterManager>("CharacterManager").Field("listFile", &CharacterManager::listFile);
 }
 
 }  // namespace outbreak

@@ -18,10 +18,16 @@ namespace eng {
 class World;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class CharacterManager : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr const char* kStoreKey = "character";
 
   // The first manager created; a later one stays passive (it neither reads

@@ -9,31 +9,28 @@
 namespace outbreak {
 
 void RegisterHubComponents(eng::ComponentRegistry& r) {
-  using H = MapChoosePlane;
-  auto hub = r.Register<H>("MapChoosePlane");
+  auto hub = r.Register<MapChoosePlane>("MapChoosePlane");
   RegisterWindowFields(hub)
-      .Field("_mapBtn", &H::_mapBtn)
-      .Field("_shopBtn", &H::_shopBtn)
-      .Field("_rankBtn", &H::_rankBtn)
-      .Field("_settingBtn", &H::_settingBtn)
-      .Field("_videoRewardBtn", &H::_videoRewardBtn)
-      .Field("_rateBtn", &H::_rateBtn)
-      .Field("_signBtn", &H::_signBtn)
-      .Field("_luckDrawBtn", &H::_luckDrawBtn)
-      .Field("_skinBtn", &H::_skinBtn)
-      .Field("_dailyTaskBtn", &H::_dailyTaskBtn)
-      .Field("_selfInfoBtn", &H::_selfInfoBtn)
-      .Field("_quitGameBtn", &H::_quitGameBtn)
-      .Field("_selfHeadImg", &H::_selfHeadImg)
-      .Field("_selfNameTxt", &H::_selfNameTxt)
-      .Field("_tiShiWeaponUpdate", &H::_tiShiWeaponUpdate)
-      .Field("_tiShiSignIn", &H::_tiShiSignIn)
-      .Field("_tiShiRoTate", &H::_tiShiRoTate)
-      .Field("_tiShiTask", &H::_tiShiTask)
-      .Field("turtoiFirstPlayObj", &H::turtoiFirstPlayObj);
-  r.Register<ZhenYingMouseDown>("ZhenYingMouseDown")
-      .Field("viewCamera", &ZhenYingMouseDown::viewCamera)
-      .Field("maxDistance", &ZhenYingMouseDown::maxDistance);
+      .Field("_mapBtn", &MapChoosePlane::_mapBtn)
+      .Field("_shopBtn", &MapChoosePlane::_shopBtn)
+      .Field("_rankBtn", &MapChoosePlane::_rankBtn)
+      .Field("_settingBtn", &MapChoosePlane::_settingBtn)
+      .Field("_videoRewardBtn", &MapChoosePlane::_videoRewardBtn)
+      .Field("_rateBtn", &MapChoosePlane::_rateBtn)
+      .Field("_signBtn", &MapChoosePlane::_signBtn)
+      .Field("_luckDrawBtn", &MapChoosePlane::_luckDrawBtn)
+      .Field("_skinBtn", &MapChoosePlane::_skinBtn)
+      .Field("_dailyTaskBtn", &MapChoosePlane::_dailyTaskBtn)
+      .Field("_selfInfoBtn", &MapChoosePlane::_selfInfoBtn)
+      .Field("_quitGameBtn", &MapChoosePlane::_quitGameBtn)
+      .Field("_selfHeadImg", &MapChoosePlane::_selfHeadImg)
+      .Field("_selfNameTxt", &MapChoosePlane::_selfNameTxt)
+      .Field("_tiShiWeaponUpdate", &MapChoosePlane::_tiShiWeaponUpdate)
+      .Field("_tiShiSignIn", &MapChoosePlane::_tiShiSignIn)
+      .Field("_tiShiRoTate", &MapChoosePlane::_tiShiRoTate)
+      .Field("_tiShiTask", &MapChoosePlane::_tiShiTask)
+      .Field("turtoiFirstPlayObj", &MapChoosePlane::turtoiFirstPlayObj);
+  ZhenYingMouseDown::Reflect(r);
 }
 
 }  // namespace outbreak

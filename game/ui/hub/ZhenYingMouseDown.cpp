@@ -8,6 +8,8 @@
 #include "engine/ui/EventSystem.h"
 #include "game/core/AudioManager.h"
 #include "game/ui/hub/MapChoosePlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -47,6 +49,12 @@ void ZhenYingMouseDown::Update() {
 void ZhenYingMouseDown::OnMouseDown() {
   if (AudioManager::instance) AudioManager::instance->PlayEffect(SoundType::Sound_Button);
   if (MapChoosePlane::Instance) MapChoosePlane::Instance->OnClickSkinBtn();
+}
+
+void ZhenYingMouseDown::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ZhenYingMouseDown>("ZhenYingMouseDown")
+      .Field("viewCamera", &ZhenYingMouseDown::viewCamera)
+      .Field("maxDistance", &ZhenYingMouseDown::maxDistance);
 }
 
 }  // namespace outbreak

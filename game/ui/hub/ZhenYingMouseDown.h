@@ -12,10 +12,16 @@
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class ZhenYingMouseDown : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The camera the soldier is seen through; none: the main camera.
   eng::Ref<eng::Camera> viewCamera;
   float maxDistance = 100.f;

@@ -38,41 +38,17 @@ void RegisterLevelSelectComponents(eng::ComponentRegistry& r) {
       .Field("turtoiFirstPlayObj", &MapLevelPlane::turtoiFirstPlayObj)
       .Field("turtoiTeamModeObj", &MapLevelPlane::turtoiTeamModeObj);
 
-  r.Register<MapNormalLevelPlane>("MapNormalLevelPlane")
-      .Field("_normalTitleList", &MapNormalLevelPlane::_normalTitleList)
-      .Field("_levelItemList", &MapNormalLevelPlane::_levelItemList)
-      .Field("_mapNormalContent", &MapNormalLevelPlane::_mapNormalContent)
-      .Field("_goldRewardTxt", &MapNormalLevelPlane::_goldRewardTxt)
-      .Field("_ticketRewardObj", &MapNormalLevelPlane::_ticketRewardObj)
-      .Field("_ticketRewardTxt", &MapNormalLevelPlane::_ticketRewardTxt)
-      .Field("speedX", &MapNormalLevelPlane::speedX)
-      .Field("speedY", &MapNormalLevelPlane::speedY);
+  MapNormalLevelPlane::Reflect(r);
 
-  r.Register<MapNormalTitleBtn>("MapNormalTitleBtn")
-      .Field("mapName", &MapNormalTitleBtn::mapName)
-      .Field("index", &MapNormalTitleBtn::index)
-      .Field("_selectObj", &MapNormalTitleBtn::_selectObj)
-      .Field("_completeText", &MapNormalTitleBtn::_completeText)
-      .Field("_completeSlider", &MapNormalTitleBtn::_completeSlider)
-      .Field("btn", &MapNormalTitleBtn::btn);
+  MapNormalTitleBtn::Reflect(r);
 
-  r.Register<MapNormalLevelItem>("MapNormalLevelItem").Field("_id", &MapNormalLevelItem::_id);
+  MapNormalLevelItem::Reflect(r);
 
-  r.Register<MapChooseBtn>("MapChooseBtn")
-      .Field("mapIndex", &MapChooseBtn::mapIndex)
-      .Field("_mapName", &MapChooseBtn::_mapName)
-      .Field("lockedImg", &MapChooseBtn::lockedImg);
+  MapChooseBtn::Reflect(r);
 
-  r.Register<MapTeamLevelPlane>("MapTeamLevelPlane")
-      .Field("_limitTimeTxt", &MapTeamLevelPlane::_limitTimeTxt)
-      .Field("_rewardImg", &MapTeamLevelPlane::_rewardImg)
-      .Field("_rewardTicket", &MapTeamLevelPlane::_rewardTicket)
-      .Field("_rewardList", &MapTeamLevelPlane::_rewardList)
-      .Field("winsTxt", &MapTeamLevelPlane::winsTxt)
-      .Field("GetRewardBtn", &MapTeamLevelPlane::GetRewardBtn)
-      .Field("_completeSlider", &MapTeamLevelPlane::_completeSlider);
+  MapTeamLevelPlane::Reflect(r);
 
-  r.Register<CharacterManager>("CharacterManager").Field("listFile", &CharacterManager::listFile);
+  CharacterManager::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -6,6 +6,8 @@
 #include "game/data/GameConst.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/levels/MapLevelPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -49,6 +51,13 @@ void MapChooseBtn::OnSelectedMapChanged(std::string mapName) {
   } else if (window) {
     window->ShowLockPanel();
   }
+}
+
+void MapChooseBtn::Reflect(eng::ComponentRegistry& r) {
+  r.Register<MapChooseBtn>("MapChooseBtn")
+      .Field("mapIndex", &MapChooseBtn::mapIndex)
+      .Field("_mapName", &MapChooseBtn::_mapName)
+      .Field("lockedImg", &MapChooseBtn::lockedImg);
 }
 
 }  // namespace outbreak

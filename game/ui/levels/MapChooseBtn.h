@@ -8,10 +8,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MapChooseBtn : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   int mapIndex = 1;
   std::string _mapName;  // "level1" ... "level4"
   eng::Ref<eng::GameObject> lockedImg;      // may be absent

@@ -9,6 +9,8 @@
 #include "game/data/GameConst.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/levels/MapNormalLevelPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -58,6 +60,10 @@ void MapNormalLevelItem::OnClickItem() {
 void MapNormalLevelItem::ShowChosen(bool chosen) {
   if (eng::GameObject* fx = _chooseEffect.get()) fx->SetActive(chosen);
   _chooseAni.PlayForward();
+}
+
+void MapNormalLevelItem::Reflect(eng::ComponentRegistry& r) {
+  r.Register<MapNormalLevelItem>("MapNormalLevelItem").Field("_id", &MapNormalLevelItem::_id);
 }
 
 }  // namespace outbreak

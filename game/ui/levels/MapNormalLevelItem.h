@@ -7,10 +7,16 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MapNormalLevelItem : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   int _id = 0;  // the level's index within its map, 0 ... 19
   eng::Ref<eng::Text> _levelText;             // descendant "Text"
   eng::Ref<eng::GameObject> _chooseEffect;    // descendant "effectNowChoice"

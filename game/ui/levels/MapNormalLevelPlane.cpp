@@ -11,6 +11,8 @@
 #include "game/data/GameConst.h"
 #include "game/ui/levels/MapNormalLevelItem.h"
 #include "game/ui/levels/MapNormalTitleBtn.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -102,6 +104,18 @@ void MapNormalLevelPlane::RefreshChooseImg(int id) {
   if (eng::GameObject* obj = _ticketRewardObj.get()) obj->SetActive(tickets != 0);
   if (eng::Text* t = _ticketRewardTxt.get()) t->text = "x" + std::to_string(tickets);
   if (eng::Text* t = _goldRewardTxt.get()) t->text = "x" + std::to_string(GameConfig::EachLevelGoldReward(id));
+}
+
+void MapNormalLevelPlane::Reflect(eng::ComponentRegistry& r) {
+  r.Register<MapNormalLevelPlane>("MapNormalLevelPlane")
+      .Field("_normalTitleList", &MapNormalLevelPlane::_normalTitleList)
+      .Field("_levelItemList", &MapNormalLevelPlane::_levelItemList)
+      .Field("_mapNormalContent", &MapNormalLevelPlane::_mapNormalContent)
+      .Field("_goldRewardTxt", &MapNormalLevelPlane::_goldRewardTxt)
+      .Field("_ticketRewardObj", &MapNormalLevelPlane::_ticketRewardObj)
+      .Field("_ticketRewardTxt", &MapNormalLevelPlane::_ticketRewardTxt)
+      .Field("speedX", &MapNormalLevelPlane::speedX)
+      .Field("speedY", &MapNormalLevelPlane::speedY);
 }
 
 }  // namespace outbreak

@@ -9,6 +9,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MapNormalTitleBtn;
@@ -16,6 +20,8 @@ class MapNormalLevelItem;
 
 class MapNormalLevelPlane : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static eng::Ref<MapNormalLevelPlane> Instance;
 
   std::vector<eng::Ref<MapNormalTitleBtn>> _normalTitleList;  // in map order

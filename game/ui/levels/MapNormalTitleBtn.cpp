@@ -8,6 +8,8 @@
 #include "game/data/GameConst.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/levels/MapNormalLevelPlane.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -41,6 +43,16 @@ void MapNormalTitleBtn::SetSelectMap() {
   GameConst::GetInstance().currentMapName = mapName;
   MapNormalLevelPlane* panel = MapNormalLevelPlane::Instance.get();
   if (panel && panel->CurrentMapIndex() != index) panel->SetCurrentMapIndex(index);
+}
+
+void MapNormalTitleBtn::Reflect(eng::ComponentRegistry& r) {
+  r.Register<MapNormalTitleBtn>("MapNormalTitleBtn")
+      .Field("mapName", &MapNormalTitleBtn::mapName)
+      .Field("index", &MapNormalTitleBtn::index)
+      .Field("_selectObj", &MapNormalTitleBtn::_selectObj)
+      .Field("_completeText", &MapNormalTitleBtn::_completeText)
+      .Field("_completeSlider", &MapNormalTitleBtn::_completeSlider)
+      .Field("btn", &MapNormalTitleBtn::btn);
 }
 
 }  // namespace outbreak

@@ -9,10 +9,16 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MapNormalTitleBtn : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr float kFullBarWidth = 259.f;
 
   std::string mapName;  // "NormalMap0" ... "NormalMap4"

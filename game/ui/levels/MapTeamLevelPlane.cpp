@@ -15,6 +15,8 @@
 #include "game/ui/notices/ReceiveRewardPlane.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -176,6 +178,17 @@ void MapTeamLevelPlane::OnClickGetReward() {
   }
   // The day starts over at once.
   RefreshRewardData();
+}
+
+void MapTeamLevelPlane::Reflect(eng::ComponentRegistry& r) {
+  r.Register<MapTeamLevelPlane>("MapTeamLevelPlane")
+      .Field("_limitTimeTxt", &MapTeamLevelPlane::_limitTimeTxt)
+      .Field("_rewardImg", &MapTeamLevelPlane::_rewardImg)
+      .Field("_rewardTicket", &MapTeamLevelPlane::_rewardTicket)
+      .Field("_rewardList", &MapTeamLevelPlane::_rewardList)
+      .Field("winsTxt", &MapTeamLevelPlane::winsTxt)
+      .Field("GetRewardBtn", &MapTeamLevelPlane::GetRewardBtn)
+      .Field("_completeSlider", &MapTeamLevelPlane::_completeSlider);
 }
 
 }  // namespace outbreak

@@ -16,12 +16,18 @@
 #include "engine/ui/Text.h"
 #include "game/core/DateTime.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 struct CharacterItem;
 
 class MapTeamLevelPlane : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr int kWinsGoal = 10;
   static constexpr float kFullBarWidth = 224.f;
   static constexpr int kTicketReward = 10;

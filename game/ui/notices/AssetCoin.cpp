@@ -12,6 +12,9 @@
 #include "game/core/GameUtility.h"
 #include "game/data/ArchiveData.h"
 #include "game/ui/EventTriggerListener.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
 
 namespace outbreak {
 
@@ -86,6 +89,14 @@ eng::Routine AssetCoin::DynamicDisplayMoeny(int to, int from, int steps) {
     if (_coinNumTxt) _coinNumTxt->text = std::to_string(value);
     co_await eng::NextFrame();
   }
+}
+
+void AssetCoin::Reflect(eng::ComponentRegistry& r) {
+  r.Register<AssetCoin>("AssetCoin")
+      .Field("_coinNumTxt", &AssetCoin::_coinNumTxt)
+      .Field("_ticketsTxt", &AssetCoin::_ticketsTxt)
+      .Field("_addTicketBtn", &AssetCoin::_addTicketBtn)
+      .Field("addPerTime", &AssetCoin::addPerTime);
 }
 
 }  // namespace outbreak

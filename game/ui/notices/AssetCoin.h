@@ -14,10 +14,16 @@ class Button;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class AssetCoin : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   // The hub's OnClickLuckDrawBtn: opens the lucky draw and returns true, or
   // returns false when there is no hub. Empty: no hub; "+" does nothing.
 

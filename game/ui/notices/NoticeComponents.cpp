@@ -57,15 +57,11 @@ void RegisterNoticeComponents(eng::ComponentRegistry& r) {
   auto quit = r.Register<GameQuitPanel>("GameQuitPanel");
   RegisterWindowFields(quit);
 
-  r.Register<Tips>("Tips").Field("stringContent", &Tips::stringContent);
+  Tips::Reflect(r);
 
-  r.Register<AssetCoin>("AssetCoin")
-      .Field("_coinNumTxt", &AssetCoin::_coinNumTxt)
-      .Field("_ticketsTxt", &AssetCoin::_ticketsTxt)
-      .Field("_addTicketBtn", &AssetCoin::_addTicketBtn)
-      .Field("addPerTime", &AssetCoin::addPerTime);
+  AssetCoin::Reflect(r);
 
-  r.Register<RateUsPanel>("RateUsPanel");
+  RateUsPanel::Reflect(r);
 
   static bool hooked = false;
   if (hooked) return;

@@ -14,6 +14,9 @@
 #include "game/ui/notices/NoticeArt.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 namespace outbreak {
 
@@ -85,6 +88,10 @@ void RateUsPrompt::ShowRateUsForced() {
     return;
   }
   RateUsPanel::Show(*world);
+}
+
+void RateUsPanel::Reflect(eng::ComponentRegistry& r) {
+  r.Register<RateUsPanel>("RateUsPanel");
 }
 
 }  // namespace outbreak

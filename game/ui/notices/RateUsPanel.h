@@ -21,10 +21,16 @@ class Button;
 class World;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class RateUsPanel : public eng::Component {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   static constexpr const char* kTemplate = "UIInterface/Common/RateUs";
 
   // The platform's store page and feedback form; empty: nothing to open here.

@@ -10,6 +10,9 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameUtility.h"
 #include "game/ui/notices/NoticeArt.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace outbreak {
 
@@ -41,6 +44,10 @@ void Tips::ShowTips(const std::string& content, float waittingTime) {
 eng::Routine Tips::DestroyAfter(float seconds) {
   co_await eng::WaitRealtime(seconds);
   if (eng::World* w = world()) w->Destroy(gameObject());
+}
+
+void Tips::Reflect(eng::ComponentRegistry& r) {
+  r.Register<Tips>("Tips").Field("stringContent", &Tips::stringContent);
 }
 
 }  // namespace outbreak

@@ -16,10 +16,16 @@ namespace eng {
 class Text;
 }
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class Tips : public eng::Component, public ITipView {
  public:
+  // The fields templates may set, by name.
+  static void Reflect(eng::ComponentRegistry& r);
   eng::Ref<eng::Text> stringContent;  // the descendant "Text_Content"
 
   void Awake() override;

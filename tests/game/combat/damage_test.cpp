@@ -20,6 +20,7 @@
 #include "game/core/EventStringEnum.h"
 #include "game/core/TaskTypes.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 #include "game/combat/LocationDamage.h"
 #include "game/combat/ZombieExplosion.h"
 #include "game/fps/ai/AI.h"
@@ -34,10 +35,11 @@ namespace {
 using namespace eng;
 using namespace outbreak;
 
-// A headless scene with the combat hooks counted.
+// The game's headless world with what the damage model reports counted.
 class CombatTest : public ::testing::Test {
  protected:
-  World w;
+  testsupport::GameWorld game;
+  World& w = game.world();
   int kills = 0, tasks = 0, lastTaskType = -1, headKills = 0, bulletTimes = 0;
   float lastBulletTime = 0;
   int enemyDeaths = 0;

@@ -10,7 +10,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/GameUtility.h"
 #include "game/core/DateTime.h"
-#include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 
 using namespace outbreak;
 
@@ -197,15 +197,14 @@ TEST_F(Utility, SameDayComparesOnlyTheDateOfTheRoughlyStoredMoment) {
 }
 
 TEST_F(Utility, SameDayFollowsTheInstalledClock) {
-  DateTime now{2026, 6, 1, 9, 30, 0};
-  auto world = std::make_unique<eng::World>();
-  auto clock = std::make_unique<testsupport::FakeClock>(world.get());
-  clock->now = [&] { return now; };
+  auto game = std::make_unique<testsupport::GameWorld>();
+  DateTime& now = game->now();
+  now = DateTime{2026, 6, 1, 9, 30, 0};
   GameUtility::ConvertDateTimeToLong(DateTime::Now());
   EXPECT_TRUE(GameUtility::isSameDay());
   now = now.AddDays(1);
   EXPECT_FALSE(GameUtility::isSameDay());
-  clock.reset();
+  game.reset();  // the wall clock again
   EXPECT_TRUE(DateTime::Now().IsValid());
 }
 

@@ -119,8 +119,8 @@ class CrosshairTest : public ::testing::Test {
 
   // ---- the world ----
   // A zombie standing at (x, 0, z), facing the player, its brain and legs off.
-  GameObject* Zombie(float x, float z) {
-    GameObject* g = Resources::Instantiate(w, Resources::LoadTemplate("Zombies/Zombie1"), nullptr, Vec3(x, 0, z),
+  GameObject* Zombie(float x, float z, const std::string& path = "Zombies/Zombie1") {
+    GameObject* g = Resources::Instantiate(w, Resources::LoadTemplate(path), nullptr, Vec3(x, 0, z),
                                            LookRotation(Vec3(0, 0, -1)));
     if (!g) return nullptr;
     if (auto* ai = g->GetComponent<AI>()) ai->SetEnabled(false);

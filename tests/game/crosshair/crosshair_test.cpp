@@ -67,6 +67,41 @@ TEST_F(CrosshairTest, ZombieBehindCoverInsideTheSphereIsNotTracked) {
   EXPECT_TRUE(Tracks(z)) << "seen once the cover is gone";
 }
 
+// Bodies in the open beside the aim line are tracked whichever way they
+// face: the sphere touches a hit box at an edge, and the line of sight must
+// still reach the body rather than graze past that edge. Behind cover they
+// are not, even with the centre line open.
+TEST_F(CrosshairTest, BodiesInPlainViewAreTrackedHoweverTheyTurnAndNotBehindCover) {
+  GiveWeapon();
+  xhair->MoveSpeed = 0;  // the view stays on the line for every placing
+  for (const char* path : {"Zombies/Boss1", "Zombies/Boss2", "Zombies/Zombie1"}) {
+    for (float yaw : {20.f, 45.f, 135.f, 315.f}) {
+      for (float z : {8.f, 12.f}) {
+        for (int i = 0; i <= 7; ++i) {
+          const float x = 1.f + 0.1f * static_cast<float>(i);
+          SCOPED_TRACE(std::string(path) + " turned " + std::to_string(yaw) + " at " + std::to_string(x) + ", " +
+                       std::to_string(z));
+          GameObject* zombie = Zombie(x, z, path);
+          ASSERT_NE(zombie, nullptr);
+          zombie->transform()->SetRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
+          Frame(3);
+          EXPECT_TRUE(Tracks(zombie));
+          EXPECT_TRUE(in->autoShoot);
+          if (yaw == 20.f && i % 3 == 0) {
+            GameObject* wall = Wall(Vec3(1.85f, 2, z * 0.5f), Vec3(3.5f, 4, 0.3f));
+            Frame(3);
+            EXPECT_FALSE(Tracks(zombie)) << "behind the wall";
+            EXPECT_FALSE(in->autoShoot);
+            w.Destroy(wall);
+          }
+          w.Destroy(zombie);
+          Frame();
+        }
+      }
+    }
+  }
+}
+
 TEST_F(CrosshairTest, AssistTurnsTheIdleViewButNeverWhileTheStickMoves) {
   GiveWeapon();
   HoldStick(Vec2(0, -60));  // walking backwards keeps the zombie in the sphere

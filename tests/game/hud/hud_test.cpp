@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "game/combat/CharacterDamage.h"
 #include "game/combat/PlayerWeapons.h"
+#include "game/fps/ai/AI.h"
+#include "game/run/EngineBoot.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
 #include "game/data/CharacterItem.h"
@@ -197,6 +201,37 @@ TEST_F(HudTest, PartnerEntryFlashesOnEachDropAndMarksTheDeath) {
   Frame(2);
   EXPECT_FALSE(me->dieEffect->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(me->sliderHp->fillAmount, 1.f);
+}
+
+// The label of the HUD template over a zombie of the real template (its hit
+// boxes on the character layer): shown straight ahead, hidden behind a wall.
+TEST_F(HudTest, TargetLabelShowsTheHealthOfTheZombieAhead) {
+  RegisterAllComponents();
+  Boot();
+  GameObject* eye = rig.camera->gameObject();
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  GameObject* z = Resources::Instantiate(w, Resources::LoadTemplate("Zombies/Zombie1"), nullptr, Vec3(0, 0, 6),
+                                         LookRotation(Vec3(0, 0, -1)));
+  ASSERT_NE(z, nullptr);
+  z->GetComponent<AI>()->SetEnabled(false);
+  for (Component* c : z->GetComponents<Component>())
+    if (c->typeName() == std::string("NPCAttack") || c->typeName() == std::string("NavMeshAgent")) c->SetEnabled(false);
+  auto* d = z->GetComponent<CharacterDamage>();
+  d->hitPoints = d->initialHitPoints * 0.75f;
+  NameTips* tips = hud->GetComponentInChildren<NameTips>(true);
+  ASSERT_NE(tips, nullptr);
+  Text* label = tips->GetComponent<Text>();
+  ASSERT_NE(label, nullptr);
+  Frame(2);
+  EXPECT_TRUE(label->enabled());
+  EXPECT_EQ(label->text, "HP: 75%");
+  GameObject* wall = Box("Wall", Vec3(0, 1.5f, 3), Vec3(3, 3, 0.3f));
+  Frame(2);
+  EXPECT_FALSE(label->enabled()) << "a wall hides the zombie";
+  w.Destroy(wall);
+  Frame(2);
+  EXPECT_TRUE(label->enabled());
 }
 
 TEST(NameTipsFormat, RoundsHalfAwayAndPrintsNothingForZero) {

@@ -27,7 +27,7 @@
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/combat/HealthBonus.h"
+#include "game/match/HealthBonus.h"
 #include "game/match/MatchComponents.h"
 #include "game/startup/MatchSession.h"
 #include "game/fps/player/ZombieLevelPlayer.h"

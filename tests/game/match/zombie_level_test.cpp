@@ -216,26 +216,55 @@ TEST_F(MatchFixture, TheForcedMissingPartnerTemplateIsSkipped) {
   EXPECT_EQ(Partners().size(), 2u);
 }
 
+// A map's last level (19, shown as "x-20") stores the map as cleared (20) and
+// moves the selection on to the first map with levels left, from the next map
+// on; with every map cleared it stays on the last level just won.
 TEST_F(MatchFixture, NormalProgressAdvancesCapsAtTwentyAndNeverLowersTheStoredLevel) {
   struct Case {
-    int played, storedBefore, currentAfter, storedAfter;
+    const char* map;
+    int played, storedBefore;
+    const char* mapAfter;
+    int currentAfter, storedAfter;
     bool newLevelAfter;
+    std::vector<int> otherMaps;  // stored progress of maps 0..4 before (the played one aside)
   };
-  const Case cases[] = {{0, 0, 1, 1, true}, {19, 19, 20, 20, true}, {20, 20, 20, 20, true}, {3, 10, 4, 10, false}};
+  const Case cases[] = {
+      {"NormalMap0", 0, 0, "NormalMap0", 1, 1, true, {}},
+      {"NormalMap0", 3, 10, "NormalMap0", 4, 10, false, {}},
+      {"NormalMap0", 18, 18, "NormalMap0", 19, 19, true, {}},
+      {"NormalMap0", 19, 19, "NormalMap1", 0, 20, true, {}},
+      {"NormalMap0", 19, 20, "NormalMap1", 0, 20, true, {}},  // a replay of the last level
+      {"NormalMap1", 19, 19, "NormalMap2", 0, 20, true, {}},
+      {"NormalMap2", 19, 19, "NormalMap3", 7, 20, true, {0, 0, 0, 7, 0}},  // the next map's own progress
+      {"NormalMap3", 19, 19, "NormalMap4", 0, 20, true, {}},
+      {"NormalMap0", 19, 19, "NormalMap2", 3, 20, true, {0, 20, 3, 0, 0}},  // a cleared map is passed over
+      {"NormalMap4", 19, 19, "NormalMap1", 5, 20, true, {20, 5, 0, 0, 0}},  // the last map: round to map 2
+      {"NormalMap4", 19, 19, "NormalMap4", 19, 20, false, {20, 20, 20, 20, 0}},  // all cleared: stay
+      {"NormalMap0", 20, 20, "NormalMap1", 0, 20, true, {}},  // a stale selection past the end
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + " level " + std::to_string(c.played));
     Prefs::DeleteAll();
     GameConst& gc = GameConst::GetInstance();
+    ArchiveData& archive = ArchiveData::GetInstance();
+    for (size_t m = 0; m < c.otherMaps.size(); ++m) archive.SetMapLevel("NormalMap" + std::to_string(m), c.otherMaps[m]);
+    gc.currentMapName = c.map;
     gc.currentNormalMapLevel = c.played;
-    ArchiveData::GetInstance().SetMapLevel("NormalMap0", c.storedBefore);
+    archive.SetMapLevel(c.map, c.storedBefore);
+    archive.SetChooseNormalMapName(c.map);
     Build();
     Step();
     KillAllZombies();
-    ASSERT_EQ(ctl->CurState(), GameStatu::SUCCESS) << c.played;
+    ASSERT_EQ(ctl->CurState(), GameStatu::SUCCESS);
     StepSeconds(4);
-    EXPECT_EQ(gc.currentNormalMapLevel, c.currentAfter) << c.played;
-    EXPECT_EQ(ArchiveData::GetInstance().GetMapLevel("NormalMap0"), c.storedAfter) << c.played;
-    EXPECT_EQ(gc.IsNewLevel(), c.newLevelAfter) << c.played;
+    EXPECT_EQ(archive.GetMapLevel(c.map), c.storedAfter);
+    EXPECT_EQ(gc.currentMapName, c.mapAfter);
+    EXPECT_EQ(gc.currentNormalMapLevel, c.currentAfter);
+    EXPECT_EQ(archive.GetChooseNormalMapName(), c.mapAfter) << "the level selection opens on it";
+    EXPECT_EQ(gc.IsNewLevel(), c.newLevelAfter);
+    EXPECT_EQ(gc.GetSceneName(), "ZombieNormal" + std::to_string(c.mapAfter[9] - '0' + 1));
   }
+  GameConst::GetInstance().currentMapName = "NormalMap0";
 }
 
 TEST_F(MatchFixture, PassLevelFiveIsLoggedOnceOnTheFirstSuccessFromLevelFive) {

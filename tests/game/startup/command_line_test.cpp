@@ -47,3 +47,26 @@ TEST(CommandLine, DefaultDataDirFollowsXdg) {
   if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
+
+// A zombie map has levels 0 to 19 (shown 1 to 20); a team map's level is an
+// open-ended counter.
+TEST(CommandLine, ZombieLevelsEndAtNineteenTeamLevelsGoOn) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+  } cases[] = {
+      {{"--scene", "ZombieNormal1", "--level", "19"}, true},
+      {{"--scene", "ZombieNormal3", "--level", "20"}, false},
+      {{"--level", "20", "--scene", "ZombieNormal5"}, false},
+      {{"--scene", "ZombieNormal1", "--level", "100000"}, false},
+      {{"--level", "25"}, false},
+      {{"--scene", "ZombieTeam1", "--level", "40"}, true},
+      {{"--scene", "ZombieTeam4", "--level", "100000"}, true},
+      {{"--scene", "ZombieTeam1", "--level", "100001"}, false},
+      {{"--scene", "ZombieTeam2", "--level", "-1"}, false},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_EQ(r.ok(), c.ok) << c.args[1] << " " << c.args[3] << ": " << r.error;
+  }
+}

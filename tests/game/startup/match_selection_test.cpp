@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/store/KeyValueStore.h"
+#include "game/data/ArchiveData.h"
 #include "game/data/GameConst.h"
 #include "game/startup/MatchSelection.h"
 
@@ -28,4 +30,17 @@ TEST(MatchSelection, StartingAMatchSceneSetsTheSelection) {
   EXPECT_FALSE(SelectMatchForScene("Sandbox", 3));
   EXPECT_EQ(c.currentMapName, "NormalMap1");
   EXPECT_EQ(c.currentNormalMapLevel, 7);
+}
+
+// On a team map --level names the team level the controller reads.
+TEST(MatchSelection, ATeamSceneWithALevelSetsTheTeamLevel) {
+  eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
+  GameConst& c = GameConst::GetInstance();
+  c.currentNormalMapLevel = 4;
+  ASSERT_TRUE(SelectMatchForScene("ZombieTeam1", 40));
+  EXPECT_TRUE(c.isTeamMode);
+  EXPECT_EQ(ArchiveData::GetInstance().GetMapLevel("TeamMode"), 40);
+  EXPECT_EQ(c.currentNormalMapLevel, 4) << "the zombie selection is left alone";
+  ASSERT_TRUE(SelectMatchForScene("ZombieTeam2", -1));
+  EXPECT_EQ(ArchiveData::GetInstance().GetMapLevel("TeamMode"), 40) << "no level: the stored one";
 }

@@ -172,6 +172,31 @@ TEST_F(HitsTest, ShotgunShowsAtMostThreeFleshEffectsPerShot) {
   EXPECT_EQ(wb->hitCount, 8);
 }
 
+// The zombie templates' hit boxes carry no tag: the character layer alone
+// makes them flesh, for the cap as for the effect chosen.
+TEST_F(HitsTest, UntaggedCharacterHitBoxesCountAsFleshForTheCap) {
+  WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {
+    wb.projectileCount = 8;
+    wb.shotSpread = 0;
+    wb.damage = 10;
+    wb.fireRate = 0.8f;
+    wb.bulletsPerClip = wb.bulletsToReload = wb.bulletsLeft = 6;
+    wb.useTracers = false;
+  });
+  Zombie(5);
+  DrawReady(wb);
+  for (int shot = 0; shot < 2; ++shot) {
+    PressFire();
+    Frames(1);
+    ReleaseFire();
+    EXPECT_EQ(wb->hitCount, 8) << shot;
+    EXPECT_EQ(Active(kFlesh), 3) << shot;
+    EXPECT_EQ(Active(kConcrete), 0) << shot;
+    EXPECT_EQ(Active(kMark), 0) << "no bullet marks on a body";
+    Step(1.6f);  // the impacts go back to the pool
+  }
+}
+
 TEST_F(HitsTest, WaterIsCastThroughAndTheSecondHitShowsOnlyItsNumber) {
   WeaponBehavior* wb = MakeWeapon([](WeaponBehavior& wb) {
     wb.damage = 30;
@@ -282,6 +307,27 @@ TEST_F(HitsTest, PullAndReleaseLaunchesWithTheHeldStrength) {
   EXPECT_NEAR(wb->projectileForceAmt, 10 * 0.5f + 1.5f, 0.3f);
   EXPECT_EQ(Active(kBall), 1);
   EXPECT_EQ(wb->fireHoldMult, 0);
+}
+
+// Content gives a weapon its settings; what the weapon counts and times while
+// it runs is its own, so a template naming it is an error and sets nothing.
+TEST_F(HitsTest, TemplatesCantSetTheWeaponsRunningState) {
+  RegisterWeaponBehaviorComponents(ComponentRegistry::Global());
+  for (const char* key : {"semiState", "burstShotsFired", "nextFireTime", "damageAmt", "shooting"}) {
+    SCOPED_TRACE(key);
+    LogCapture log;
+    Write(std::string("Test/State_") + key + ".json",
+          std::string(R"({"name": "Gun", "components": [{"type": "WeaponBehavior", ")") + key + R"(": 3}]})");
+    Resources::ClearCache();
+    GameObject* g = Resources::Instantiate(std::string("Test/State_") + key, root);
+    WeaponBehavior* wb = g ? g->GetComponent<WeaponBehavior>() : nullptr;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, key)) << "the template's mistake is named";
+    if (wb) {
+      EXPECT_FALSE(wb->semiState);
+      EXPECT_EQ(wb->burstShotsFired, 0);
+      EXPECT_FALSE(wb->shooting);
+    }
+  }
 }
 
 TEST_F(HitsTest, TemplatesFillTheWeaponByFieldNameWithSoundsByPath) {

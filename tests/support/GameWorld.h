@@ -1,0 +1,63 @@
+#pragma once
+// The headless game as a run boots it, for the game's tests: the store in
+// memory, the content root, every component type, the engine services in the
+// game's order (input and UI, physics, navigation, animation, tweens, audio,
+// the null renderer, scenes, advertising), a fixed time step, a seeded random
+// source, English texts and a wall clock the test sets. Queries a test
+// publishes go on world(); events go over the game's one bus.
+//
+//   class MyTest : public testsupport::GameWorldTest {};
+//   TEST_F(MyTest, ...) { GameObject* g = world().CreateObject("X"); Run(1.f); }
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/core/DateTime.h"
+#include "game/run/EngineBoot.h"
+#include "tests/support/GameHooks.h"
+
+namespace testsupport {
+
+struct GameWorldOptions {
+  float fixedDt = 1.f / 60.f;
+  uint32_t seed = 7;
+  std::string contentRoot;  // "" for the game's own content
+  // The wall clock's moment (DateTime::Now and the same-day checks).
+  outbreak::DateTime now{2026, 6, 1, 9, 30, 0};
+};
+
+class GameWorld {
+ public:
+  explicit GameWorld(GameWorldOptions options = {});
+  ~GameWorld();
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  eng::World& world() { return *world_; }
+  outbreak::EngineServices& services() { return services_; }
+  outbreak::DateTime& now() { return now_; }
+
+  void Step(int frames = 1);
+  void Run(float seconds);
+
+ private:
+  GameWorldOptions options_;
+  outbreak::DateTime now_;
+  std::unique_ptr<eng::World> world_;
+  outbreak::EngineServices services_;
+  std::unique_ptr<FakeClock> clock_;
+};
+
+class GameWorldTest : public ::testing::Test {
+ protected:
+  explicit GameWorldTest(GameWorldOptions options = {}) : game(std::move(options)) {}
+  eng::World& world() { return game.world(); }
+  void Step(int frames = 1) { game.Step(frames); }
+  void Run(float seconds) { game.Run(seconds); }
+  GameWorld game;
+};
+
+}  // namespace testsupport
