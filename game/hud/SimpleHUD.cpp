@@ -283,9 +283,12 @@ void SimpleHUD::UpdateBotMatch() {
   if (gc->IsTeamMode) {
     const int t = gc->GetTimeLeft();
     if (clockText) clockText->text = eng::Str(t / 60, ":", t % 60 < 10 ? "0" : "", t % 60);
-    if (team1Text) team1Text->text = std::to_string(gc->team1Kills);
-    if (team2Text) team2Text->text = std::to_string(gc->team2Kills);
+  } else if (clockText) {
+    // No clock in a solo match: the player's kills and the leader's either side of the goal.
+    clockText->text = "/" + std::to_string(GameConfig::soloKillWins);
   }
+  if (team1Text) team1Text->text = std::to_string(gc->team1Kills);
+  if (team2Text) team2Text->text = std::to_string(gc->team2Kills);
   if (soloTimeContainer) Show(soloTimeContainer, !gc->IsTeamMode);
   if (!gc->IsTeamMode && soloMaxText && soloWinText) {
     soloWinText->text = "/" + std::to_string(GameConfig::soloKillWins);
