@@ -1,5 +1,6 @@
 #include "game/bots/BotBrain.h"
 
+#include "engine/resources/ComponentRegistry.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -338,5 +339,30 @@ void BotBrain::Billboards() {
     healthFill->fillAmount = std::clamp(health_->health / full, 0.f, 1.f);
   }
 }
+
+void BotBrain::Reflect(eng::ComponentRegistry& r) {
+  using B = BotBrain;
+  r.Register<B>("BotBrain")
+      .Field("walkSpeed", &B::walkSpeed)
+      .Field("runSpeed", &B::runSpeed)
+      .Field("sightRange", &B::sightRange)
+      .Field("fieldOfView", &B::fieldOfView)
+      .Field("reactionTime", &B::reactionTime)
+      .Field("aimError", &B::aimError)
+      .Field("skillPerLevel", &B::skillPerLevel)
+      .Field("maxSkill", &B::maxSkill)
+      .Field("burstLength", &B::burstLength)
+      .Field("burstPause", &B::burstPause)
+      .Field("preferredRange", &B::preferredRange)
+      .Field("thinkInterval", &B::thinkInterval)
+      .Field("turnSpeed", &B::turnSpeed)
+      .Field("coverHealth", &B::coverHealth)
+      .Field("loseTargetTime", &B::loseTargetTime)
+      .Field("headAimChance", &B::headAimChance)
+      .Field("teamMarker", &B::teamMarker)
+      .Field("healthBar", &B::healthBar)
+      .Field("healthFill", &B::healthFill)
+      .Field("healthCanvas", &B::healthCanvas)
+      .Field("nameText", &B::nameText);}
 
 }  // namespace outbreak

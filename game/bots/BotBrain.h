@@ -20,6 +20,10 @@ class NavMeshAgent;
 class Text;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}  // namespace eng
+
 namespace outbreak {
 
 class BotHealth;
@@ -105,6 +109,9 @@ class BotBrain : public eng::Component {
   eng::Vec3 lastPos_{0};
   float deathTime_ = -1;
   eng::Quat deathFrom_{1, 0, 0, 0};
+
+ public:
+  static void Reflect(eng::ComponentRegistry& r);
 };
 
 }  // namespace outbreak

@@ -1,5 +1,8 @@
 #include "game/bots/BotHealth.h"
 
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -171,6 +174,43 @@ DamageResult BotHitBox::TakeDamage(const DamageInfo& info) {
   r.hitMarker = info.byPlayer;
   r.damageNumbers = info.byPlayer;
   return r;
+}
+
+namespace {
+std::shared_ptr<eng::AudioClip> HealthClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+}  // namespace
+
+namespace {
+eng::TemplatePtr DropTemplate(const std::string& path) {
+  if (path.empty()) return nullptr;
+  eng::TemplatePtr t = eng::Resources::LoadTemplate(path);
+  if (!t) eng::Log::Error(eng::Str("Bot drop template ", path, " could not be loaded; no drop."));
+  return t;
+}
+}  // namespace
+
+void BotHealth::Reflect(eng::ComponentRegistry& r) {
+  using H = BotHealth;
+  r.Register<H>("BotHealth")
+      .Field("health", &H::health)
+      .Field("godModeTime", &H::godModeTime)
+      .Field("godEffect", &H::godEffect)
+      .Property<std::string>("headShot", [](H& h, std::string p) { h.headShot = HealthClip(p); })
+      .Property<std::string>("killShot", [](H& h, std::string p) { h.killShot = HealthClip(p); })
+      .Property<std::string>("firstBlood", [](H& h, std::string p) { h.firstBlood = HealthClip(p); })
+      .Property<std::string>("doubleKill", [](H& h, std::string p) { h.doubleKill = HealthClip(p); })
+      .Property<std::string>("tribleKill", [](H& h, std::string p) { h.tribleKill = HealthClip(p); })
+      .Property<std::string>("gunItem", [](H& h, std::string p) { h.gunItem = DropTemplate(p); })
+      .Property<std::string>("giftItem", [](H& h, std::string p) { h.giftItem = DropTemplate(p); })
+      .Field("gunItemRotation", &H::gunItemRotation)
+      .Field("gunStayTime", &H::gunStayTime)
+      .Field("removeDelay", &H::removeDelay);
+}
+
+void BotHitBox::Reflect(eng::ComponentRegistry& r) {
+  r.Register<BotHitBox>("BotHitBox")
+      .Field("damageMultiplyer", &BotHitBox::damageMultiplyer)
+      .Field("health", &BotHitBox::health);
 }
 
 }  // namespace outbreak

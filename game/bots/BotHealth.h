@@ -19,6 +19,10 @@ class AudioClip;
 class GameObject;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}  // namespace eng
+
 namespace outbreak {
 
 class BotBrain;
@@ -65,6 +69,9 @@ class BotHealth : public eng::Component, public IDamageable, public IHealthBonus
   eng::Ref<BotTarget> target_;
   eng::Ref<eng::GameObject> lastDrop_;
   bool dead_ = false;
+
+ public:
+  static void Reflect(eng::ComponentRegistry& r);
 };
 
 // Hands the shots on one limb to the bot's health, multiplied; ×3 is a head hit.
@@ -77,6 +84,9 @@ class BotHitBox : public eng::Component, public IDamageable {
   DamageResult TakeDamage(const DamageInfo& info) override;
   bool TakesOnlyShots() const override { return true; }
   bool isHead() const { return damageMultiplyer == 3.f; }
+
+ public:
+  static void Reflect(eng::ComponentRegistry& r);
 };
 
 }  // namespace outbreak

@@ -1,5 +1,6 @@
 #include "game/bots/BotTarget.h"
 
+#include "engine/resources/ComponentRegistry.h"
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -37,5 +38,13 @@ void BotTarget::OnDestroy() { OnDisable(); }
 
 eng::Vec3 BotTarget::eye() const { return transform()->position() + eng::Vec3(0, eyeHeight, 0); }
 eng::Vec3 BotTarget::aimPoint() const { return transform()->position() + eng::Vec3(0, aimHeight, 0); }
+
+void BotTarget::Reflect(eng::ComponentRegistry& r) {
+  r.Register<BotTarget>("BotTarget")
+      .Field("myTeamID", &BotTarget::myTeamID)
+      .Field("participantId", &BotTarget::participantId)
+      .Field("eyeHeight", &BotTarget::eyeHeight)
+      .Field("aimHeight", &BotTarget::aimHeight);
+}
 
 }  // namespace outbreak

@@ -8,6 +8,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 
+namespace eng {
+class ComponentRegistry;
+}  // namespace eng
+
 namespace outbreak {
 
 class BotTarget : public eng::Component {
@@ -23,6 +27,9 @@ class BotTarget : public eng::Component {
 
   eng::Vec3 eye() const;
   eng::Vec3 aimPoint() const;
+
+ public:
+  static void Reflect(eng::ComponentRegistry& r);
 };
 
 // The listed targets of one World.

@@ -1,5 +1,7 @@
 #include "game/bots/BotWeapon.h"
 
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 #include <map>
 #include <optional>
 #include <vector>
@@ -168,6 +170,31 @@ bool BotWeapon::Fire(const eng::Vec3& direction) {
     if (ImpactEffects* fx = ImpactEffects::instance.get()) fx->Impact(hit.collider, hit.point, true, false, hit.normal);
   }
   return true;
+}
+
+namespace {
+std::shared_ptr<eng::AudioClip> WeaponClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+}  // namespace
+
+void BotWeapon::Reflect(eng::ComponentRegistry& r) {
+  r.Enum<KillType>("KillType", {{"Melee", KillType::Melee},
+                                {"ShotGun", KillType::ShotGun},
+                                {"Grenda", KillType::Grenda},
+                                {"Sniper", KillType::Sniper},
+                                {"M4Super", KillType::M4Super}});
+  using W = BotWeapon;
+  r.Register<W>("BotWeapon")
+      .Field("targetId", &W::targetId)
+      .Field("killType", &W::killType)
+      .Field("weaponId", &W::weaponId)
+      .Field("damage", &W::damage)
+      .Field("fireRate", &W::fireRate)
+      .Field("clipSize", &W::clipSize)
+      .Field("reloadTime", &W::reloadTime)
+      .Field("range", &W::range)
+      .Field("muzzle", &W::muzzle)
+      .Field("flashTime", &W::flashTime)
+      .Property<std::string>("shotSound", [](W& w, std::string p) { w.shotSound = WeaponClip(p); });
 }
 
 }  // namespace outbreak

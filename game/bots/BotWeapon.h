@@ -18,6 +18,10 @@ class AudioClip;
 class GameObject;
 }  // namespace eng
 
+namespace eng {
+class ComponentRegistry;
+}  // namespace eng
+
 namespace outbreak {
 
 class BotWeapon : public eng::Component {
@@ -57,6 +61,9 @@ class BotWeapon : public eng::Component {
   float cooldown_ = 0;
   float reloadLeft_ = 0;
   int bullets_ = 0;
+
+ public:
+  static void Reflect(eng::ComponentRegistry& r);
 };
 
 }  // namespace outbreak

@@ -14,15 +14,6 @@
 namespace outbreak {
 
 void RegisterLevelSelectComponents(eng::ComponentRegistry& r) {
-  using B = MapBotMatchPlane;
-  r.Register<B>("MapBotMatchPlane")
-      .Field("_teamMatchBtn", &B::_teamMatchBtn)
-      .Field("_soloMatchBtn", &B::_soloMatchBtn)
-      .Field("_teamMatchSelected", &B::_teamMatchSelected)
-      .Field("_soloMatchSelected", &B::_soloMatchSelected)
-      .Field("_arenaBtns", &B::_arenaBtns)
-      .Field("_arenaSelected", &B::_arenaSelected)
-      .Field("arenaNames", &B::arenaNames);
   auto window = r.Register<MapLevelPlane>("MapLevelPlane");
   RegisterWindowFields(window)
       .Field("_mapList", &MapLevelPlane::_mapList)
@@ -47,6 +38,8 @@ void RegisterLevelSelectComponents(eng::ComponentRegistry& r) {
   MapChooseBtn::Reflect(r);
 
   MapTeamLevelPlane::Reflect(r);
+
+  MapBotMatchPlane::Reflect(r);
 
   CharacterManager::Reflect(r);
 }

@@ -1,6 +1,7 @@
 #include "game/ui/levels/MapBotMatchPlane.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "game/data/GameConst.h"
 #include "game/ui/EventTriggerListener.h"
 
@@ -51,6 +52,18 @@ void MapBotMatchPlane::Refresh() {
   if (_soloMatchSelected) _soloMatchSelected->SetActive(!teamMatch);
   for (size_t i = 0; i < _arenaSelected.size(); ++i)
     if (_arenaSelected[i]) _arenaSelected[i]->SetActive(static_cast<int>(i) == arenaIndex);
+}
+
+void MapBotMatchPlane::Reflect(eng::ComponentRegistry& r) {
+  using B = MapBotMatchPlane;
+  r.Register<B>("MapBotMatchPlane")
+      .Field("_teamMatchBtn", &B::_teamMatchBtn)
+      .Field("_soloMatchBtn", &B::_soloMatchBtn)
+      .Field("_teamMatchSelected", &B::_teamMatchSelected)
+      .Field("_soloMatchSelected", &B::_soloMatchSelected)
+      .Field("_arenaBtns", &B::_arenaBtns)
+      .Field("_arenaSelected", &B::_arenaSelected)
+      .Field("arenaNames", &B::arenaNames);
 }
 
 }  // namespace outbreak

@@ -11,6 +11,10 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
 
+namespace eng {
+class ComponentRegistry;
+}
+
 namespace outbreak {
 
 class MapBotMatchPlane : public eng::Component {
@@ -34,6 +38,8 @@ class MapBotMatchPlane : public eng::Component {
   // GameConst holds this panel's choice.
   void WriteSelection() const;
   void Refresh();
+
+  static void Reflect(eng::ComponentRegistry& r);
 };
 
 }  // namespace outbreak
