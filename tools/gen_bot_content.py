@@ -316,7 +316,7 @@ def arena(n, title, size, ground, wall, cover, coverPoints, sky):
         {'template': 'UIInterface/Finish/UIFinish', 'name': 'UIFinish'},
         {'name': 'GameController', 'components': [
             {'type': 'AudioSource', 'spatialBlend': 0},
-            {'type': 'GameController', 'rt_Finish': 'UIFinish', 'ac_Start': 'Sounds/Level_Start',
+            {'type': 'GameController', 'musicName': sky['music'], 'rt_Finish': 'UIFinish', 'ac_Start': 'Sounds/Level_Start',
              'allTeamGoodList': ['Bots/Good/' + c for c in CHARS], 'allTeamBadList': ['Bots/Bad/' + c for c in CHARS],
              'soloObjects': ['Bots/Bad/' + c for c in CHARS]}]},
     ]
@@ -352,7 +352,7 @@ def main():
     points1 = [(-10, -8.5), (10, 8.5), (-10, -3.5), (10, 3.5), (-14.5, 8), (14.5, -8), (0, -11.5), (0, 11.5),
                (-5.5, 0), (5.5, 0), (-6, 5.5), (6, -5.5), (-16, -12.5), (16, 12.5), (-18.5, 2), (18.5, -2)]
     arena(1, 'Depot', 44, '#6A6458', '#7A7468', cover1, points1, {
-        'sun': '#FFE0B0', 'settings': {'fog': True, 'fogMode': 'Linear', 'fogColor': '#B8C4CC', 'fogStartDistance': 30,
+        'sun': '#FFE0B0', 'music': 'Map3', 'settings': {'fog': True, 'fogMode': 'Linear', 'fogColor': '#B8C4CC', 'fogStartDistance': 30,
                                        'fogEndDistance': 110, 'ambientSkyColor': '#A8B4C0', 'ambientGroundColor': '#50483C',
                                        'ambientIntensity': 0.95, 'skyTopColor': '#3A6AA8', 'skyHorizonColor': '#C8D8E0',
                                        'skyGroundColor': '#50483C', 'sunDisc': True}})
@@ -372,7 +372,7 @@ def main():
     points2 = [(-4.5, 0), (4.5, 0), (0, 4.5), (0, -4.5), (-9, 10.5), (9, 10.5), (-9, -10.5), (9, -10.5),
                (-9, 7.5), (9, -7.5), (-14.5, 0), (14.5, 0), (-6, -16.5), (6, 16.5), (-12, -5), (12, 5)]
     arena(2, 'Courtyard', 46, '#585E50', '#6E6458', cover2, points2, {
-        'sun': '#FFB070', 'settings': {'fog': True, 'fogMode': 'Linear', 'fogColor': '#C09070', 'fogStartDistance': 25,
+        'sun': '#FFB070', 'music': 'Map4', 'settings': {'fog': True, 'fogMode': 'Linear', 'fogColor': '#C09070', 'fogStartDistance': 25,
                                        'fogEndDistance': 100, 'ambientSkyColor': '#9A8A80', 'ambientGroundColor': '#40382E',
                                        'ambientIntensity': 0.9, 'skyTopColor': '#2A3A6A', 'skyHorizonColor': '#FFA870',
                                        'skyGroundColor': '#40382E', 'sunDisc': True}})

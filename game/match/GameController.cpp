@@ -155,7 +155,10 @@ FPSPlayer* GameController::player() const {
 }
 
 void GameController::Start() {
-  if (AudioManager::instance) AudioManager::instance->JustMuteGamingMusic(false);
+  if (AudioManager::instance) {
+    AudioManager::instance->JustMuteGamingMusic(false);
+    AudioManager::instance->PlayBackGroundMusic(musicName, true);
+  }
   if (auto* ads = GoogleMobileAdsDemoScript::Instance.get()) ads->HideBannerAd();
   if (!audioSource) audioSource = GetComponent<eng::AudioSource>();
   if (!m_Player) m_Player = world()->FindWithTag("Player");

@@ -22,6 +22,7 @@
 #include "engine/core/Object.h"
 #include "engine/resources/ObjectTree.h"
 #include "game/bots/BotQueries.h"
+#include "game/core/AudioManager.h"
 #include "game/core/GameStatu.h"
 #include "game/core/MatchState.h"
 #include "game/core/Queries.h"
@@ -49,6 +50,7 @@ class GameController : public eng::Component,
   static eng::Ref<GameController> instance;
 
   std::vector<std::string> botNameList = DefaultBotNames();
+  MusicType musicName = MusicType::Map3;
   int teamNum = 8;
   int soloNum = 6;
   bool IsTeamMode = true;

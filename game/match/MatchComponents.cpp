@@ -49,6 +49,7 @@ void RegisterMatchComponents(eng::ComponentRegistry& r) {
   using G = GameController;
   r.Register<G>("GameController")
       .Field("botNameList", &G::botNameList)
+      .Field("musicName", &G::musicName)
       .Field("teamNum", &G::teamNum)
       .Field("soloNum", &G::soloNum)
       .Field("m_Player", &G::m_Player)
