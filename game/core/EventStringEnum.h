@@ -68,6 +68,16 @@ struct EventStringEnum {
   static constexpr const char* OnShowGameEndEffect = "On_Show_Game_End_Effect";
   static constexpr const char* OnCloseGameEndEffect = "On_Close_Game_End_Effect";
   static constexpr const char* OnResetCrouch = "On_Reset_Crouch";
+  // Bot matches. A bot fell to the player, not by the head: the HUD's kill badge and counters: ().
+  static constexpr const char* OnBotKilledByPlayer = "On_Bot_Killed_By_Player";
+  // A bot died, for its match: (int dierId, int killerId, int killType).
+  static constexpr const char* OnParticipantDeath = "On_Participant_Death";
+  // A counted death for the kill feed: (int dierId, int killerId, int killType).
+  static constexpr const char* OnShowKillerInfo = "On_Show_Killer_Info";
+  // The respawned player's protection effect: ().
+  static constexpr const char* OnShowAddGodManEffect = "On_Show_AddGodMan_Effect";
+  // A pickup was taken: (int count, int type: 0 health, 1 ammunition, 2 grenades).
+  static constexpr const char* OnShowPickUpPanel = "On_Show_PickUp_Panel";
 };
 
 

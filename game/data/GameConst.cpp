@@ -23,7 +23,7 @@ std::string GameConst::GetSceneName() {
     std::string_view map, scene;
     int teamIndex;  // 0 for zombie maps
   };
-  static constexpr std::array<Row, 9> kScenes{{
+  static constexpr std::array<Row, 11> kScenes{{
       {"NormalMap0", "ZombieNormal1", 0},
       {"NormalMap1", "ZombieNormal2", 0},
       {"NormalMap2", "ZombieNormal3", 0},
@@ -33,9 +33,13 @@ std::string GameConst::GetSceneName() {
       {"level2", "ZombieTeam2", 2},
       {"level3", "ZombieTeam3", 3},
       {"level4", "ZombieTeam4", 4},
+      // Bot arenas: the kind of match (isTeamMode) is chosen beside the arena.
+      {"arena1", "Arena1", -1},
+      {"arena2", "Arena2", -1},
   }};
   for (const Row& r : kScenes) {
     if (r.map != currentMapName) continue;
+    if (r.teamIndex < 0) return std::string(r.scene);
     isTeamMode = r.teamIndex != 0;
     if (isTeamMode) currentMapIndex = r.teamIndex;
     return std::string(r.scene);

@@ -2,6 +2,7 @@
 
 #include "engine/resources/ComponentRegistry.h"
 #include "game/core/Localization.h"
+#include "game/hud/KillFeed.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
 #include "game/hud/SimpleHUD.h"
@@ -16,6 +17,8 @@ void RegisterHudComponents(eng::ComponentRegistry& r) {
   NameTips::Reflect(r);
   WeaponChooseInGame::Reflect(r);
   WeaponChooseItemInGame::Reflect(r);
+
+  RegisterKillFeedComponents(r);
 }
 
 }  // namespace outbreak

@@ -1,5 +1,9 @@
 #include "game/hud/SimpleHUD.h"
 
+#include "game/hud/KillFeed.h"
+#include "game/match/GameController.h"
+#include "game/data/GameConfig.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
@@ -148,6 +152,7 @@ void SimpleHUD::Awake() {
   // life (its panels are shown and hidden while the HUD object stays).
   Listen(true);
   noAmmoPanel_.Publish(world(), this);
+  killStreak_.Publish(world(), this);
   FindPlayer();
 }
 
@@ -166,9 +171,22 @@ void SimpleHUD::Listen(bool on) {
   hook(EventStringEnum::OnShowPartnerUI, &SimpleHUD::ShowPartNerUI);
   hook(EventStringEnum::OnShowGameEndEffect, &SimpleHUD::ShowGameEndEffect);
   hook(EventStringEnum::OnCloseGameEndEffect, &SimpleHUD::CloseEndGameEffect);
+  hook(EventStringEnum::OnBotKilledByPlayer, &SimpleHUD::KillEvent);
+  hook(EventStringEnum::OnShowKillerInfo, &SimpleHUD::ShowKillerInfo);
+  hook(EventStringEnum::OnShowAddGodManEffect, &SimpleHUD::ShowAddGodManEffect);
+  hook(EventStringEnum::OnShowPickUpPanel, &SimpleHUD::ShowPickUpPanel);
 }
 
 void SimpleHUD::Start() {
+  // The kill-feed lines live in the bot-match overlay; every one starts free.
+  if (killInfoList.empty())
+    for (KillInfoTips* t : world()->FindObjectsOfType<KillInfoTips>(true)) {
+      t->gameObject()->SetActive(false);
+      killInfoList.emplace_back(t);
+      if (auto* rt = t->GetComponent<eng::RectTransform>()) killTipSlots_.push_back({t, rt->anchoredPosition});
+    }
+  std::stable_sort(killTipSlots_.begin(), killTipSlots_.end(),
+                   [](const KillTipSlot& a, const KillTipSlot& b) { return a.position.y > b.position.y; });
   Show(revivalPlane, false);
   Show(partnerUI, GameConst::GetInstance().isTeamMode);
 }
@@ -179,6 +197,7 @@ void SimpleHUD::OnDestroy() {
   bindings_.clear();
   Listen(false);
   noAmmoPanel_.Withdraw();
+  killStreak_.Withdraw();
   if (Instance.get() == this || !Instance) Instance.reset();
 }
 
@@ -239,6 +258,7 @@ void SimpleHUD::Update() {
       bar->color = hp <= 50 ? kRed : kGreen;
   }
 
+  UpdateBotMatch();
   if (GameControllerNormalMode* gc = GameControllerNormalMode::instance.get())
     if (soloMaxText && soloWinText) {
       soloWinText->text = "/" + std::to_string(gc->enemiesCount);
@@ -259,6 +279,47 @@ void SimpleHUD::Update() {
     const bool loaded = RewardedVideo().IsRewardLoaded();
     if (_showNormalRevivalVideoBtn->interactable != loaded) _showNormalRevivalVideoBtn->interactable = loaded;
   }
+}
+
+void SimpleHUD::UpdateBotMatch() {
+  GameController* gc = GameController::instance.get();
+  if (!gc) return;
+  if (gc->IsTeamMode) {
+    const int t = gc->GetTimeLeft();
+    if (clockText) clockText->text = eng::Str(t / 60, ":", t % 60 < 10 ? "0" : "", t % 60);
+  } else if (clockText) {
+    // No clock in a solo match: the player's kills and the leader's either side of the goal.
+    clockText->text = "/" + std::to_string(GameConfig::soloKillWins);
+  }
+  if (team1Text) team1Text->text = std::to_string(gc->team1Kills);
+  if (team2Text) team2Text->text = std::to_string(gc->team2Kills);
+  if (soloTimeContainer) Show(soloTimeContainer, !gc->IsTeamMode);
+  if (!gc->IsTeamMode && soloMaxText && soloWinText) {
+    soloWinText->text = "/" + std::to_string(GameConfig::soloKillWins);
+    soloMaxText->text = std::to_string(gc->team1Kills);
+  }
+}
+
+void SimpleHUD::ShowKillerInfo(int DierId, int KillerId, int killType) {
+  std::erase_if(killInfoList, [](const eng::Ref<KillInfoTips>& t) { return !t; });
+  if (killInfoList.empty()) return;
+  KillInfoTips* tip = killInfoList.front().get();
+  killInfoList.erase(killInfoList.begin());
+  tip->InitInfo(DierId, KillerId, killType);
+  // The lines showing stand in the order they came, oldest on top, in the slots the lines were laid out in.
+  std::vector<KillInfoTips*> shown;
+  for (auto& s : killTipSlots_)
+    if (KillInfoTips* t = s.tip.get(); t && t->gameObject()->activeSelf()) shown.push_back(t);
+  std::stable_sort(shown.begin(), shown.end(), [](KillInfoTips* a, KillInfoTips* b) { return a->shownAt < b->shownAt; });
+  for (size_t i = 0; i < shown.size() && i < killTipSlots_.size(); ++i)
+    if (auto* rt = shown[i]->GetComponent<eng::RectTransform>()) rt->anchoredPosition = killTipSlots_[i].position;
+}
+
+void SimpleHUD::AddKillTips(KillInfoTips* tip) {
+  if (!tip) return;
+  for (auto& t : killInfoList)
+    if (t.get() == tip) return;
+  killInfoList.emplace_back(tip);
 }
 
 void SimpleHUD::KillEvent() {
@@ -491,9 +552,8 @@ void SimpleHUD::CloseRainFunc() {
   if (eng::GameObject* g = nostatic.get()) g->SetActive(!g->activeSelf());
 }
 
-namespace {
 // "Folder/Name@WxH" or "Folder/Name"; a missing picture gives none and a log line.
-std::shared_ptr<eng::Sprite> LoadSprite(const std::string& source) {
+std::shared_ptr<eng::Sprite> LoadHudSprite(const std::string& source) {
   if (source.empty()) return nullptr;
   std::string path = source;
   int w = 0, h = 0;
@@ -511,7 +571,6 @@ std::shared_ptr<eng::Sprite> LoadSprite(const std::string& source) {
   }
   return eng::Sprite::FromSvg(found.file, w, h);
 }
-}  // namespace
 
 void SimpleHUD::Reflect(eng::ComponentRegistry& r) {
   using H = SimpleHUD;
@@ -559,7 +618,7 @@ void SimpleHUD::Reflect(eng::ComponentRegistry& r) {
                                           [](H& h, std::vector<std::string> paths) {
                                             h.pickUpMessageList.clear();
                                             for (const std::string& p : paths)
-                                              h.pickUpMessageList.push_back(LoadSprite(p));
+                                              h.pickUpMessageList.push_back(LoadHudSprite(p));
                                           })
       .Field("_noBulletFirstPlane", &H::_noBulletFirstPlane)
       .Field("_noTimeFirstPlane", &H::_noTimeFirstPlane)

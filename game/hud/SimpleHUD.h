@@ -27,6 +27,7 @@
 #include "game/core/TaskTypes.h"
 #include "game/combat/CombatQueries.h"
 #include "game/core/Queries.h"
+#include "game/bots/BotQueries.h"
 #include "game/match/KillerInfo.h"
 
 namespace eng {
@@ -53,7 +54,9 @@ struct WeaponItem;
 
 // Task types the HUD counts.
 
-class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPanel {
+class KillInfoTips;
+
+class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPanel, public IKillStreak {
  public:
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
@@ -111,6 +114,8 @@ class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPan
   int clipNum = 0;
   const WeaponItem* itemShop = nullptr;
   int hp = 0;
+  // Bot matches: the free kill-feed lines, taken from the front and returned to the back.
+  std::vector<eng::Ref<KillInfoTips>> killInfoList;
 
   // Seconds the badges and effects stay.
   static constexpr float kKillBadgeTime = 1.f;
@@ -149,6 +154,10 @@ class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPan
   void ShowPartNerUI(const std::vector<CharacterItem>& items);
   void HideNormalRevivalPlane();
   void HideRevivalPlane();
+  // A counted death of a bot match: the first free line shows it; none free, nothing shows.
+  void ShowKillerInfo(int DierId, int KillerId, int killType);
+  void AddKillTips(KillInfoTips* tip);
+  int KillStreak() const override { return _killContinueNum; }
 
   void CloseMapFun();
   void CloseEnemyFun();
@@ -168,6 +177,13 @@ class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPan
   bool FindPlayer();
   void Listen(bool on);
   QueryPublication<INoAmmoPanel> noAmmoPanel_;
+  QueryPublication<IKillStreak> killStreak_;
+  struct KillTipSlot {
+    eng::Ref<KillInfoTips> tip;
+    eng::Vec2 position{0};
+  };
+  std::vector<KillTipSlot> killTipSlots_;
+  void UpdateBotMatch();
   void Bind(eng::Button* b, std::function<void()> fn);
   void ReviveAnswer(bool ok);
 
@@ -183,5 +199,9 @@ class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPan
   };
   std::vector<Binding> bindings_;
 };
+
+// A HUD picture by its source, "Folder/Name@WxH" or "Folder/Name"; a missing
+// picture gives none and a log line.
+std::shared_ptr<eng::Sprite> LoadHudSprite(const std::string& source);
 
 }  // namespace outbreak

@@ -1,10 +1,65 @@
 #include "game/match/MatchComponents.h"
 
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/Resources.h"
+#include "game/match/GameController.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "game/match/Pickups.h"
 
 namespace outbreak {
 
-void RegisterMatchComponents(eng::ComponentRegistry& r) { GameControllerNormalMode::Reflect(r); }
+namespace {
+std::vector<eng::TemplatePtr> LoadTemplates(const std::vector<std::string>& paths) {
+  std::vector<eng::TemplatePtr> out;
+  for (const std::string& p : paths)
+    if (eng::TemplatePtr t = eng::Resources::LoadTemplate(p))
+      out.push_back(std::move(t));
+    else
+      eng::Log::Error(eng::Str("GameController: template ", p, " could not be loaded; left out."));
+  return out;
+}
+std::shared_ptr<eng::AudioClip> Clip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+}  // namespace
+
+void RegisterMatchComponents(eng::ComponentRegistry& r) {
+  GameControllerNormalMode::Reflect(r);
+
+  using G = GameController;
+  r.Register<G>("GameController")
+      .Field("botNameList", &G::botNameList)
+      .Field("musicName", &G::musicName)
+      .Field("teamNum", &G::teamNum)
+      .Field("soloNum", &G::soloNum)
+      .Field("m_Player", &G::m_Player)
+      .Property<std::vector<std::string>>("soloObjects", [](G& g, std::vector<std::string> p) { g.soloObjects = LoadTemplates(p); })
+      .Property<std::vector<std::string>>("allTeamGoodList",
+                                          [](G& g, std::vector<std::string> p) { g.allTeamGoodList = LoadTemplates(p); })
+      .Property<std::vector<std::string>>("allTeamBadList",
+                                          [](G& g, std::vector<std::string> p) { g.allTeamBadList = LoadTemplates(p); })
+      .Field("teamSpawnPosition", &G::teamSpawnPosition)
+      .Field("soloSpawnPosition", &G::soloSpawnPosition)
+      .Field("totalGameTime", &G::totalGameTime)
+      .Field("rewardPerEnemy", &G::rewardPerEnemy)
+      .Field("rt_Finish", &G::rt_Finish)
+      .Property<std::string>("ac_Start", [](G& g, std::string p) { g.ac_Start = Clip(p); })
+      .Field("audioSource", &G::audioSource)
+      .Field("bgMusicSource", &G::bgMusicSource);
+  using A = AmmoPickup;
+  r.Register<A>("AmmoPickup")
+      .Field("weaponNumber", &A::weaponNumber)
+      .Field("removeOnUse", &A::removeOnUse)
+      .Field("ammoToAdd", &A::ammoToAdd)
+      .Property<std::string>("pickupSound", [](A& a, std::string p) { a.pickupSound = Clip(p); })
+      .Property<std::string>("fullSound", [](A& a, std::string p) { a.fullSound = Clip(p); });
+  using H = HealthPickup;
+  r.Register<H>("HealthPickup")
+      .Field("healthToAdd", &H::healthToAdd)
+      .Field("removeOnUse", &H::removeOnUse)
+      .Property<std::string>("pickupSound", [](H& a, std::string p) { a.pickupSound = Clip(p); })
+      .Property<std::string>("fullSound", [](H& a, std::string p) { a.fullSound = Clip(p); });
+}
 
 }  // namespace outbreak

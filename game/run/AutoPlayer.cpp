@@ -8,9 +8,14 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
+#include "game/bots/BotHealth.h"
+#include "game/bots/BotTarget.h"
 #include "game/combat/CharacterDamage.h"
+#include "game/hud/SimpleHUD.h"
+#include "game/match/GameController.h"
 #include "game/combat/PlayerWeapons.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/data/ArchiveData.h"
@@ -75,11 +80,48 @@ bool AutoPlayer::Visible(eng::GameObject* zombie, const eng::Vec3& aimPoint) con
   if (!eng::Physics::Raycast(from, d / dist, hit, dist + 0.5f, kSightMask, eng::QueryTriggerInteraction::Ignore))
     return true;
   eng::GameObject* g = hit.collider ? hit.collider->gameObject() : nullptr;
+  if (g && zombie->GetComponent<BotHealth>()) return g->transform()->IsChildOf(zombie->transform());
   return g && g->GetComponentInParent<AI>() == zombie->GetComponent<AI>();
+}
+
+eng::GameObject* AutoPlayer::ChooseBot(bool& visible) const {
+  visible = false;
+  GameController* gc = GameController::instance.get();
+  if (!gc) return nullptr;
+  eng::Vec3 me = transform()->position();
+  eng::GameObject* bestSeen = nullptr;
+  eng::GameObject* bestAny = nullptr;
+  float seenScore = std::numeric_limits<float>::infinity();
+  float anyDist = std::numeric_limits<float>::infinity();
+  for (BotTarget* t : BotRegistry::Get(*world()).targets()) {
+    if (t->participantId <= 0) continue;
+    auto* h = t->GetComponent<BotHealth>();
+    if (!h || h->IsDead() || h->IsFriendlyTo(0)) continue;
+    eng::GameObject* z = t->gameObject();
+    float dist = glm::distance(me, z->transform()->position());
+    // Protected bots are no use to shoot at.
+    if (h->isGodMode) dist += 20.f;
+    if (dist < anyDist) {
+      anyDist = dist;
+      bestAny = z;
+    }
+    if (h->isGodMode || !Visible(z, AimPoint(z, false))) continue;
+    float score = dist - (z == target_.get() ? 2.f : 0.f);
+    if (score < seenScore) {
+      seenScore = score;
+      bestSeen = z;
+    }
+  }
+  if (bestSeen) {
+    visible = true;
+    return bestSeen;
+  }
+  return bestAny;
 }
 
 eng::GameObject* AutoPlayer::ChooseTarget(bool& visible) const {
   visible = false;
+  if (GameController::instance) return ChooseBot(visible);
   if (!NPCRegistry::instance) return nullptr;
   eng::Vec3 me = transform()->position();
   eng::GameObject* bestSeen = nullptr;
@@ -142,7 +184,26 @@ void AutoPlayer::Move(eng::GameObject* nearestThreat, bool anyVisible) {
     float dist = glm::length(away);
     if (dist < keepAway && dist > 1e-3f) want = away / dist;
   }
-  if (glm::length(want) < 0.5f && !anyVisible) {
+  // A bot match: go and find the enemy along the navigation mesh.
+  if (glm::length(want) < 0.5f && GameController::instance && nearestThreat) {
+    const float now = eng::Time::time();
+    if (now >= nextPath_ || path_.corners.empty()) {
+      nextPath_ = now + 1.f;
+      path_.ClearCorners();
+      if (eng::NavigationSystem* nav = eng::NavigationSystem::Current())
+        nav->CalculatePath(me, nearestThreat->transform()->position(), path_);
+      corner_ = 1;
+    }
+    while (corner_ < path_.corners.size() && glm::distance(eng::Vec3(me.x, 0, me.z),
+                                                           eng::Vec3(path_.corners[corner_].x, 0, path_.corners[corner_].z)) < 0.8f)
+      ++corner_;
+    const float dist = glm::distance(me, nearestThreat->transform()->position());
+    if (corner_ < path_.corners.size() && (!anyVisible || dist > approachRange)) {
+      eng::Vec3 to = path_.corners[corner_] - me;
+      to.y = 0;
+      if (glm::length(to) > 1e-3f) want = glm::normalize(to);
+    }
+  } else if (glm::length(want) < 0.5f && !anyVisible) {
     if (!cover_) {
       float best = std::numeric_limits<float>::infinity();
       if (eng::GameObject* root = world()->Find("Cover"))
@@ -234,6 +295,9 @@ void AutoPlayer::Update() {
   input_->moveInput = eng::Vec2(0);
   FPSPlayer* p = player_.get();
   if (p && (p->isDead() || p->restarting)) {
+    // A bot match: respawn as soon as the countdown allows.
+    if (p->dead)
+      if (SimpleHUD* hud = SimpleHUD::Instance.get(); hud && hud->_canRespawn) hud->OnClickShowRevivalVideo();
     input_->fireHold = false;
     input_->lookX = input_->lookY = input_->moveX = input_->moveY = 0;
     return;

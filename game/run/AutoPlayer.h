@@ -12,6 +12,7 @@
 //  - backs away from zombies that get too close, and otherwise walks to the
 //    nearest cover object when nothing is in sight.
 #include "engine/core/Component.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -33,6 +34,7 @@ class AutoPlayer : public eng::Component {
   float fireCone = 2.5f;        // degrees off the target that still fire
   float headAimDistance = 14.f; // closer than this, with a steady aim, go for the head
   float keepAway = 4.f;         // back away from a zombie closer than this
+  float approachRange = 22.f;   // bot matches: close in on a seen enemy farther than this
   float grenadeRadius = 5.f;    // zombies this close together make a grenade target
   int grenadeCrowd = 3;
   float grenadeInterval = 12.f;  // seconds between grenades at most
@@ -54,6 +56,7 @@ class AutoPlayer : public eng::Component {
 
  private:
   eng::GameObject* ChooseTarget(bool& visible) const;
+  eng::GameObject* ChooseBot(bool& visible) const;
   bool Visible(eng::GameObject* zombie, const eng::Vec3& aimPoint) const;
   eng::Vec3 AimPoint(eng::GameObject* zombie, bool head) const;
   void Aim(const eng::Vec3& point, float dt, float& errorDegrees);
@@ -68,6 +71,10 @@ class AutoPlayer : public eng::Component {
   eng::Ref<PlayerWeapons> weapons_;
   eng::Ref<eng::GameObject> target_;
   eng::Ref<eng::GameObject> cover_;
+  // Bot matches: the way to the nearest enemy.
+  eng::NavMeshPath path_;
+  size_t corner_ = 1;
+  float nextPath_ = 0;
   float lastGrenade_ = -1e9f;
   float aimSteady_ = 0;
   bool pressedLastFrame_ = false;

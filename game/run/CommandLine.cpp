@@ -71,6 +71,7 @@ std::string UsageText() {
          "  --scene NAME        start in this scene\n"
          "  --level L           level to play when --scene names a match (0..19; a team map's\n"
          "                      level, stored as its progress, may be higher)\n"
+         "  --mode team|solo    the kind of match on a bot arena (default team)\n"
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
@@ -79,6 +80,7 @@ std::string UsageText() {
          "  -v, --verbose       print every log line, the audio library's too\n"
          "  -q, --quiet         print errors only (the log file keeps everything)\n"
          "  --version           print the version and exit\n"
+         "  --hold NAME         hold this on-screen control down once it is shown\n"
          "  --help              this text\n";
 }
 
@@ -102,6 +104,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
       {"--type", [&](const std::string& v) { o.typeText = v; return !v.empty() && v.size() <= 256; }},
+      {"--hold", [&](const std::string& v) {
+         std::vector<std::string> one;
+         if (!ParseNames(v, one) || one.size() != 1) return false;
+         o.hold = one[0];
+         return true;
+       }},
+      {"--mode", [&](const std::string& v) { o.mode = v; return v == "team" || v == "solo"; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -21,11 +21,14 @@ struct LaunchOptions {
   std::string screenshotFile;
   int level = -1;            // zombie level to play when starting a match scene directly
   bool autoplay = false;
+  std::string mode;          // bot arenas: "team" or "solo" (empty: team)
   std::string lang;
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;
   // Text typed once the presses are done, into what has the focus (--type).
   std::string typeText;
+  // A control to hold down from the moment it is shown (--hold).
+  std::string hold;
   bool help = false;
   bool version = false;
   // Console detail: -1 errors only (-q), 0 normal, 1 everything (-v).

@@ -20,6 +20,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiOverlay.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bots/BotComponents.h"
 #include "game/combat/CombatComponents.h"
 #include "game/core/AudioManager.h"
 #include "game/core/GameUtility.h"
@@ -66,6 +67,7 @@ void RegisterAllComponents() {
   eng::RegisterAudioAnimComponents(r);
   RegisterFpsAiComponents(r);
   RegisterFpsPlayerComponents(r);
+  RegisterBotComponents(r);
   RegisterMatchComponents(r);
   RegisterCombatComponents(r);
   RegisterWeaponDataComponents(r);

@@ -27,7 +27,9 @@
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConfig.h"
 #include "game/combat/WeaponBehavior.h"
+#include "game/match/GameController.h"
 #include "game/match/GameControllerNormalMode.h"
+#include "game/data/GameConst.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/FrontEndPilot.h"
 #include "game/run/NamedControls.h"
@@ -65,11 +67,54 @@ constexpr long kMenuFrameBound = 10L * 60;
 constexpr const char* kFirstScene = "Launch";
 
 bool GameApp::MatchOver() const {
+  if (GameController* b = GameController::instance.get()) return b->endSequenceDone();
   GameControllerNormalMode* c = GameControllerNormalMode::instance.get();
   return c && c->endSequenceDone();
 }
 
+namespace {
+MatchSummary BotMatchSummary(GameController& c, const std::string& scene) {
+  MatchSummary m;
+  m.scene = scene;
+  m.state = GameStatuName(c.CurState());
+  m.kind = c.IsTeamMode ? "team" : "solo";
+  m.level = c.levelAtStart();
+  m.healthBonus = c.enemyHealthAdd;
+  m.team1Kills = c.team1Kills;
+  m.team2Kills = c.team2Kills;
+  m.suicides = c.suicides();
+  m.spawned = static_cast<int>(c.all_players.size()) - 1;
+  if (!c.all_players.empty()) {
+    m.playerKills = c.all_players[0].kills;
+    m.deaths = c.all_players[0].deaths;
+  }
+  m.rank = c.PlayerRank();
+  for (const PlayerData& p : c.all_players) {
+    MatchSummary::Participant q;
+    q.id = p.id;
+    q.name = p.name;
+    q.kills = p.kills;
+    q.deaths = p.deaths;
+    const GameController::BotStats s = c.StatsOf(p.id);
+    q.shots = s.shots;
+    q.hits = s.hits;
+    q.moved = s.moved;
+    m.participants.push_back(q);
+  }
+  if (GameManager* g = GameManager::Instance.get()) {
+    m.kills = g->killEnemyNum;
+    m.headshots = g->headShotNum;
+  }
+  for (WeaponBehavior* w : c.world()->FindObjectsOfType<WeaponBehavior>(true)) m.ammoSpent += w->roundsSpent;
+  return m;
+}
+}  // namespace
+
 void GameApp::NoteMatch(const std::string& scene) {
+  if (GameController* b = GameController::instance.get()) {
+    report_.match = BotMatchSummary(*b, scene);
+    return;
+  }
   GameControllerNormalMode* c = GameControllerNormalMode::instance.get();
   if (!c) return;
   MatchSummary m;
@@ -197,11 +242,15 @@ int GameApp::RunWorld(eng::Window* window) {
     return 2;
   }
   if (!fromStart) isMatch = SelectMatchForScene(scene, level);
+  // A bot arena plays the kind of match asked for; the team match unless --mode solo.
+  if (isMatch && GameConst::GetInstance().currentMapName.rfind("arena", 0) == 0)
+    GameConst::GetInstance().isTeamMode = options_.mode != "solo";
   services.scenes->LoadScene(scene);
   // The automatic player plays the menu loop too when it starts from the first scene.
   std::unique_ptr<FrontEndPilot> pilot;
   if (fromStart && options_.autoplay) pilot = std::make_unique<FrontEndPilot>();
   eng::Ref<GameControllerNormalMode> notedMatch;  // the match the report already holds
+  eng::Ref<GameController> notedBotMatch;
 
   long frames = options_.frames;
   // A headless match runs to its end, and so does the automatic menu loop; the
@@ -221,6 +270,7 @@ int GameApp::RunWorld(eng::Window* window) {
   // --press: each control once it is shown, a second after the last press.
   ControlPresser presser;
   size_t nextPress = 0;
+  bool held = false;
   double lastPress = 0;
   bool typed = false;
   for (long i = 0; frames < 0 || i < frames; ++i) {
@@ -261,15 +311,22 @@ int GameApp::RunWorld(eng::Window* window) {
       }
       typed = true;
     }
+    if (!options_.hold.empty() && !held && world.clock().unscaledTime >= 0.0 && presser.Hold(world, options_.hold)) {
+      eng::Log::Info("Holding " + options_.hold);
+      held = true;
+    }
     // The automatic player takes the controls as soon as a scene has a player.
     if (options_.autoplay && !autoPlayer.get())
       if (AutoPlayer* a = AutoPlayer::AttachToPlayer(world)) autoPlayer = eng::Ref<AutoPlayer>(a);
     if (world.quitRequested() || (window && window->quitRequested())) break;
     if (pilot) {
       // The match is recorded once its results show; the loop goes on in the menu.
-      if (MatchOver() && notedMatch.get() != GameControllerNormalMode::instance.get()) {
+      const bool unnoted = (GameControllerNormalMode::instance && notedMatch.get() != GameControllerNormalMode::instance.get()) ||
+                           (GameController::instance && notedBotMatch.get() != GameController::instance.get());
+      if (MatchOver() && unnoted) {
         NoteMatch(services.scenes->activeSceneName());
         notedMatch = GameControllerNormalMode::instance;
+        notedBotMatch = GameController::instance;
       }
       pilot->Step(world);
       if (pilot->finished()) break;

@@ -97,6 +97,13 @@ bool ControlPresser::PressAt(eng::Vec2 at) {
   return true;
 }
 
+bool ControlPresser::Hold(const eng::World& world, std::string_view name) {
+  eng::Button* b = FindShownButton(world, name);
+  if (!b) return false;
+  Feed(eng::InputEventType::TouchDown, ScreenCenterOf(*b));
+  return true;
+}
+
 void ControlPresser::Step() {
   if (!pending_) return;
   Feed(eng::InputEventType::TouchUp, at_);

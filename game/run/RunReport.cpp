@@ -43,7 +43,26 @@ std::string RunReport::ToJson() const {
          ", \"zombie_health\": {";
     for (size_t i = 0; i < match->zombieHealth.size(); ++i)
       o += (i ? ", " : "") + Quote(match->zombieHealth[i].first) + ": " + Number(match->zombieHealth[i].second);
-    o += "}}";
+    o += "}";
+    if (!match->kind.empty()) {
+      const MatchSummary& m = *match;
+      o += ", \"kind\": " + Quote(m.kind) +
+           ", \"team_kills\": [" + std::to_string(m.team1Kills) + ", " + std::to_string(m.team2Kills) +
+           "], \"player_kills\": " + std::to_string(m.playerKills) + ", \"deaths\": " + std::to_string(m.deaths) +
+           ", \"rank\": " + std::to_string(m.rank) + ", \"suicides\": " + std::to_string(m.suicides) +
+           ", \"participants\": [";
+      for (size_t i = 0; i < m.participants.size(); ++i) {
+        const auto& p = m.participants[i];
+        char moved[32];
+        std::snprintf(moved, sizeof moved, "%.1f", std::isfinite(p.moved) ? p.moved : 0.f);
+        o += std::string(i ? ", " : "") + "{\"id\": " + std::to_string(p.id) + ", \"name\": " + Quote(p.name) +
+             ", \"kills\": " + std::to_string(p.kills) + ", \"deaths\": " + std::to_string(p.deaths) +
+             ", \"shots\": " + std::to_string(p.shots) + ", \"hits\": " + std::to_string(p.hits) +
+             ", \"moved\": " + moved + "}";
+      }
+      o += "]";
+    }
+    o += "}";
   }
   if (frontEnd) {
     o += ", \"front_end\": {\"outcome\": " + Quote(frontEnd->outcome) + ", \"why\": " + Quote(frontEnd->why) +

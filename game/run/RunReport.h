@@ -19,9 +19,22 @@ struct MatchSummary {
   int headshots = 0;
   int spawned = 0;
   int ammoSpent = 0;  // rounds the player's weapons used
-  int level = -1;            // the level played (a team map's: the team level)
+  int level = -1;            // the level played (a team map's: the team level; a bot arena's: the stored bot-match level)
   float healthBonus = 0;     // health the level added to every zombie and partner
   std::vector<std::pair<std::string, float>> zombieHealth;  // full health of each kind spawned
+  // Bot matches: "team" or "solo" (empty for a zombie level).
+  std::string kind;
+  int team1Kills = 0, team2Kills = 0;
+  int playerKills = 0, deaths = 0, rank = 0;
+  int suicides = 0;
+  struct Participant {
+    int id = 0;
+    std::string name;
+    int kills = 0, deaths = 0;
+    int shots = 0, hits = 0;  // bots only
+    float moved = 0;          // metres, bots only
+  };
+  std::vector<Participant> participants;
 };
 
 // The menu loop the automatic player plays when no scene is named.

@@ -202,6 +202,45 @@ TEST_F(OutbreakRun, AutoplayWithoutAScenePlaysTheWholeMenuLoop) {
   EXPECT_EQ(g["level_selected"].asString(), "1-3") << k->Dump();
 }
 
+// A bot match played by the automatic player ends with an outcome, and its
+// report adds up: the team kills are the participants' kills, every death is
+// a kill or a suicide, every bot moved and fired.
+TEST_F(OutbreakRun, AutoplayPlaysATeamAndASoloMatchAgainstBots) {
+  for (const char* mode : {"team", "solo"}) {
+    fs::path report = dir / (std::string(mode) + ".json");
+    Result r = RunOutbreak(std::string("--headless --autoplay --seed 3 --data-dir ") + (dir / mode).string() +
+                           " --scene Arena1 --mode " + mode + " --report " + report.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = eng::Json::Parse(Slurp(report));
+    ASSERT_TRUE(j) << Slurp(report);
+    const eng::Json& m = (*j)["match"];
+    EXPECT_EQ(m["kind"].asString(), mode);
+    const std::string state = m["state"].asString();
+    EXPECT_TRUE(state == "SUCCESS" || state == "FAILD") << j->Dump();
+    int kills = 0, deaths = 0, team1 = 0, n = 0;
+    n = static_cast<int>(m["participants"].size());
+    EXPECT_EQ(n, std::string(mode) == "team" ? 8 : 6);
+    for (const eng::Json& p : m["participants"].items()) {
+      kills += p["kills"].asInt();
+      deaths += p["deaths"].asInt();
+      if (p["id"].asInt() < n / 2) team1 += p["kills"].asInt();
+      if (p["id"].asInt() > 0) {
+        EXPECT_GT(p["shots"].asInt(), 0) << p.Dump();
+        EXPECT_GT(p["moved"].asDouble(), 5.0) << p.Dump();
+      }
+    }
+    EXPECT_EQ(deaths, kills + m["suicides"].asInt());
+    if (std::string(mode) == "team") {
+      EXPECT_EQ(m["team_kills"][0].asInt(), team1);
+      EXPECT_EQ(m["team_kills"][1].asInt(), kills - team1);
+    } else {
+      EXPECT_EQ(m["team_kills"][1].asInt(), 15);
+    }
+    EXPECT_EQ(m["player_kills"].asInt(), m["kills"].asInt() + m["headshots"].asInt());
+    EXPECT_EQ((*j)["errors"].asInt(), 0) << r.out;
+  }
+}
+
 TEST_F(OutbreakRun, UnknownFlagIsAUsageError) {
   Result r = RunOutbreak("--headless --warp-drive");
   EXPECT_EQ(r.status, 2);

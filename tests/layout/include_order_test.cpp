@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Lowest first. A folder may include itself and any folder before it.
-const std::vector<std::string> kGameOrder = {"core",  "data", "fps", "combat", "services",
-                                             "startup", "match", "hud", "ui",   "progression", "run"};
+const std::vector<std::string> kGameOrder = {"core",  "data",  "fps", "combat", "services",    "startup",
+                                             "bots",  "match", "hud", "ui",     "progression", "run"};
 
 // The C++ standard library and the C headers it carries.
 const std::set<std::string> kStandardHeaders = {

@@ -3,6 +3,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "game/ui/characters/CharacterManager.h"
 #include "game/ui/levels/MapChooseBtn.h"
+#include "game/ui/levels/MapBotMatchPlane.h"
 #include "game/ui/levels/MapLevelPlane.h"
 #include "game/ui/levels/MapNormalLevelItem.h"
 #include "game/ui/levels/MapNormalLevelPlane.h"
@@ -23,6 +24,8 @@ void RegisterLevelSelectComponents(eng::ComponentRegistry& r) {
   MapChooseBtn::Reflect(r);
 
   MapTeamLevelPlane::Reflect(r);
+
+  MapBotMatchPlane::Reflect(r);
 
   CharacterManager::Reflect(r);
 }

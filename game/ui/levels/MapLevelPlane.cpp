@@ -1,5 +1,7 @@
 #include "game/ui/levels/MapLevelPlane.h"
 
+#include "game/ui/levels/MapBotMatchPlane.h"
+
 #include "engine/log/Log.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
@@ -51,7 +53,7 @@ void MapLevelPlane::Awake() {
   EventTriggerListener::OnClickAddListener(_unLockMapBtn.get(), [this] { OnClickWatchBtn(); });
 
   const int stored = ArchiveData::GetInstance().GetChooseType();
-  if (stored == 0 || stored == 1) _currentMode = static_cast<MapMode>(stored);
+  if (stored >= 0 && stored <= 2) _currentMode = static_cast<MapMode>(stored);
 }
 
 bool MapLevelPlane::TeamHintDue() const {
@@ -78,8 +80,9 @@ void MapLevelPlane::RaiseSelectedMap(const std::string& mapName) {
 
 void MapLevelPlane::UpdateModeUI() {
   const bool team = _currentMode == MapMode::Team;
-  for (size_t i = 0; i < _modeChoicePanel.size() && i < 2; ++i) SetShown(_modeChoicePanel[i], (i == 1) == team);
-  for (size_t i = 0; i < _modeEffect.size() && i < 2; ++i) SetShown(_modeEffect[i], (i == 1) == team);
+  const size_t shown = static_cast<size_t>(_currentMode);
+  for (size_t i = 0; i < _modeChoicePanel.size() && i < 3; ++i) SetShown(_modeChoicePanel[i], i == shown);
+  for (size_t i = 0; i < _modeEffect.size() && i < 3; ++i) SetShown(_modeEffect[i], i == shown);
   if (!team) return;
   const std::string stored = ArchiveData::GetInstance().GetChooseMapName();
   if (stored.empty()) {
@@ -102,6 +105,9 @@ void MapLevelPlane::ChangeMode(int id) {
     if (!_mapList.empty() && _mapList[0]) RaiseSelectedMap(_mapList[0]->Mapname());
   } else if (id == 0) {
     _currentMode = MapMode::Normal;
+    UpdateModeUI();
+  } else if (id == 2) {
+    _currentMode = MapMode::Solo;
     UpdateModeUI();
   }
   ArchiveData::GetInstance().SetChooseType(id);
@@ -131,6 +137,9 @@ void MapLevelPlane::OnClickPlayGameBtn() {
   if (_currentMode == MapMode::Normal) {
     if (MapNormalLevelPlane* normal = MapNormalLevelPlane::Instance.get()) normal->WriteCurrentMapName();
   }
+  // The Solo tab plays its arena in the kind of match chosen there.
+  if (_currentMode == MapMode::Solo)
+    if (MapBotMatchPlane* bots = MapBotMatchPlane::Instance.get()) bots->WriteSelection();
   const std::string scene = gc.GetSceneName();
   if (scene.empty()) return;
   if (_currentMode == MapMode::Team) {
@@ -140,7 +149,7 @@ void MapLevelPlane::OnClickPlayGameBtn() {
     }
     archive.SetChooseMapName(gc.currentMapName);
     if (!gc.CheckIsLocked(gc.currentMapIndex)) return;
-  } else {
+  } else if (_currentMode == MapMode::Normal) {
     archive.SetChooseNormalMapName(gc.currentMapName);
   }
   if (archive.GetFirstPlayGame() == 0) archive.SetFirstPlayGame();

@@ -1,8 +1,8 @@
 #pragma once
 // The level selection window (kind MapChoosePlane): two tabs, zombie levels
 // ("Normal", five maps of 20 levels) and Team mode (a row of maps, some
-// locked until zombie progress or a video opens them), a Solo tab that only
-// remembers the choice, and the play button that stores the choice and loads
+// locked until zombie progress or a video opens them), the Solo tab with the
+// matches against bot soldiers and their arenas, and the play button that stores the choice and loads
 // the match behind the loading window.
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ namespace outbreak {
 
 class MapChooseBtn;
 
-enum class MapMode : int { Normal = 0, Team = 1 };
+enum class MapMode : int { Normal = 0, Team = 1, Solo = 2 };
 
 class MapLevelPlane : public UIBaseWindow {
  public:
@@ -31,7 +31,7 @@ class MapLevelPlane : public UIBaseWindow {
   int _eachMapLevel = 20;
   // Team-mode map buttons in scene order; index 0 is the default map.
   std::vector<eng::Ref<MapChooseBtn>> _mapList;
-  // Index 0 Normal, 1 Team: each mode's panel and its tab's highlight.
+  // Index 0 Normal, 1 Team, 2 Solo: each mode's panel and its tab's highlight.
   std::vector<eng::Ref<eng::GameObject>> _modeChoicePanel;
   std::vector<eng::Ref<eng::GameObject>> _modeEffect;
   eng::Ref<eng::Button> _playBtn, _normalBtn, _teamTypeBtn, _soloTypeBtn, _unLockMapBtn, _closeLockMapBtn;
@@ -47,7 +47,7 @@ class MapLevelPlane : public UIBaseWindow {
 
   void ShowLockPanel();
   void CloseLockPanel();
-  // 0 Normal, 1 Team, 2 Solo (stored only).
+  // 0 Normal, 1 Team, 2 Solo (the bot matches).
   void ChangeMode(int id);
   void ChangeModeNoraml() { ChangeMode(0); }
   void ChangeModeTeam() { ChangeMode(1); }

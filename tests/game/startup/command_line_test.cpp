@@ -34,6 +34,7 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
       {"--press", "Button_Map,,Button_Play"}, {"--press", "../x"}, {"--press", ","},
       {"--press", "/Button_Close"}, {"--press", "ShopPlane//Button_Close"}, {"--press", "Shop/"},
       {"--press", " Item_AK47"},
+      {"--mode", "duel"}, {"--mode", ""}, {"--hold", "A,B"}, {"--hold", "../x"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }

@@ -1,0 +1,7 @@
+#pragma once
+namespace eng {
+class ComponentRegistry;
+}
+namespace outbreak {
+void RegisterBotComponents(eng::ComponentRegistry& r);
+}
