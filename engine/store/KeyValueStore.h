@@ -6,8 +6,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
+
+// One stored value with the kind it was written with.
+struct StoredValue {
+  enum class Kind { Int, Float, Text } kind = Kind::Int;
+  std::string key;
+  int32_t i = 0;
+  float f = 0;
+  std::string s;
+};
 
 class KeyValueStore {
  public:
@@ -40,6 +50,8 @@ class KeyValueStore {
   // The file given to Open (also when it fell back to memory); "" for OpenInMemory.
   virtual const std::string& path() const = 0;
   virtual bool inMemory() const = 0;
+  // Every value, by key (a recorded run carries the saved game it started from).
+  virtual std::vector<StoredValue> Entries() const { return {}; }
 };
 
 // The store the game reads and writes. Until one is installed, an in-memory

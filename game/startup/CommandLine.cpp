@@ -56,7 +56,8 @@ std::string UsageText() {
          "  --headless          run without a window, audio device or real clock\n"
          "  --data-dir DIR      folder of the saved game (default $XDG_DATA_HOME/outbreak)\n"
          "  --seed N            seed of the random numbers\n"
-         "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless)\n"
+         "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless);\n"
+         "                      a windowed run on fixed steps is silent, so it repeats exactly\n"
          "  --frames N          stop after at most N frames\n"
          "  --report FILE       write a JSON summary of the run when it ends\n"
          "  --width W --height H  window size (default 1280x720)\n"
@@ -67,6 +68,12 @@ std::string UsageText() {
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
          "  --press A,B,...     press these on-screen controls by name, in order, a second apart\n"
+         "  --record FILE       record the run (seed, inputs, saved game) to replay it exactly\n"
+         "  --replay FILE       play a recorded run again (windowed or --headless)\n"
+         "  --timedemo [FILE]   play a recorded run as fast as it draws and print its frame rate\n"
+         "                      (without FILE: the shipped demo)\n"
+         "  --stats             show the frame-time overlay (F3 toggles it)\n"
+         "  --render-scale S    draw the 3D view at S times the window size (0.25 to 1)\n"
          "  --help              this text\n";
 }
 
@@ -88,12 +95,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
+      {"--record", [&](const std::string& v) { o.recordFile = v; return !v.empty(); }},
+      {"--replay", [&](const std::string& v) { o.replayFile = v; return !v.empty(); }},
+      {"--render-scale", [&](const std::string& v) { return ParseFloat(v, o.renderScale) && o.renderScale >= 0.25f && o.renderScale <= 1; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--stats") o.stats = true;
+    else if (a == "--timedemo") {
+      o.timedemo = true;
+      // The file is optional: the next word is it unless it is another option.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.replayFile = args[++i];
+    }
     else if (a == "--help" || a == "-h") o.help = true;
     else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
@@ -110,6 +126,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (!o.recordFile.empty() && (!o.replayFile.empty() || o.timedemo))
+    r.error = "--record can't be combined with --replay or --timedemo";
   return r;
 }
 

@@ -23,6 +23,12 @@ struct LaunchOptions {
   std::string lang;
   // Controls to press by name, in order, each once it is shown (--press).
   std::vector<std::string> press;
+  // Recorded runs: write one, play one back, or play one as fast as it draws.
+  std::string recordFile;
+  std::string replayFile;
+  bool timedemo = false;     // plays replayFile, or the shipped demo when empty
+  bool stats = false;        // the frame-time overlay from the start
+  float renderScale = 1.f;   // 3D view resolution relative to the window
   bool help = false;
 };
 

@@ -25,6 +25,8 @@
 #include "game/startup/NamedControls.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
+#include "game/startup/Replay.h"
+#include "game/startup/StatsOverlay.h"
 #include "game/core/Localization.h"
 
 namespace outbreak {
@@ -102,12 +104,25 @@ std::string GameApp::StateSummary() {
 
 int GameApp::Run() {
   eng::Log::ResetCounts();
+  bool demoFailed = false;
+  std::string demoError;
+  replay_ = ReplaySession::Prepare(options_, &demoFailed, &demoError);
+  if (demoFailed) {
+    std::fprintf(stderr, "outbreak: %s\n", demoError.c_str());
+    return 2;
+  }
   if (options_.seed) eng::Random::InitState(*options_.seed);
   // --lang wins over the environment's locale.
   SetCommandLineLanguage(options_.lang);
   // Matches started without the first scene still speak the player's language.
   Localization::SetLanguage(ChooseLanguage(SystemLanguageName()).tableLanguage);
-  bool persistent = OpenStore();
+  bool persistent = false;
+  if (replay_ && replay_->playsBack()) {
+    replay_->InstallArchive();
+  } else {
+    persistent = OpenStore();
+    if (replay_) replay_->InstallArchive();
+  }
   report_.archiveBefore = Snapshot();
 
   std::unique_ptr<eng::Window> window;
@@ -116,6 +131,8 @@ int GameApp::Run() {
     wo.width = options_.width;
     wo.height = options_.height;
     wo.fullscreen = options_.fullscreen;
+    // A timedemo draws as fast as it can.
+    if (replay_ && replay_->mode() == ReplaySession::Mode::Timedemo) wo.vsync = false;
     std::string error;
     window = eng::Window::Create(wo, &error);
     if (!window) {
@@ -136,6 +153,7 @@ int GameApp::Run() {
   report_.archiveAfter = Snapshot();
   report_.errors = eng::Log::ErrorCount();
   if (!options_.reportFile.empty() && !report_.WriteTo(options_.reportFile)) return 1;
+  if (replay_ && !replay_->Finish(report_.ToJson())) return 1;
   return 0;
 }
 
@@ -147,10 +165,20 @@ int GameApp::RunWorld(eng::Window* window) {
   world.AddOwnedSystem(std::make_unique<SceneRecorder>(&report_.scenes));
   EngineServices services;
   std::string error;
-  if (!InstallServices(world, window, services, &error, (std::filesystem::path(storePath_).parent_path() / "navcache").string())) {
+  // Fixed-step and recorded runs are silent: weapons fire on the audio clock,
+  // which on a sound device runs on real time and would time the shots
+  // differently on every run (and windowed differently from headless).
+  std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  std::string navCache = (std::filesystem::path(dataDir) / "navcache").string();
+  const bool soundDevice = replay_ == nullptr && options_.fixedDt <= 0;
+  if (!InstallServices(world, window, services, &error, navCache, soundDevice)) {
     std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
     return 1;
   }
+
+  if (replay_) replay_->Attach(window, services.input);
+  world.AddOwnedSystem(std::make_unique<StatsOverlay>(services.render, options_.stats));
+  services.render->SetRenderScale(options_.renderScale);
 
   std::string scene = options_.scene;
   int level = options_.level;
@@ -196,7 +224,11 @@ int GameApp::RunWorld(eng::Window* window) {
       last = now;
       if (i == 0) dt = 1.f / 60.f;
     }
+    if (replay_) replay_->BeforeFrame(i, services.input);
+    auto frameStart = std::chrono::steady_clock::now();
     world.Step(dt);
+    if (replay_)
+      replay_->AfterFrame(i, world, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     presser.Step();
     if (nextPress < options_.press.size() && world.clock().unscaledTime - lastPress >= 1.0 &&
         presser.Press(world, options_.press[nextPress])) {
@@ -218,8 +250,9 @@ int GameApp::RunWorld(eng::Window* window) {
       if (pilot->finished()) break;
       continue;
     }
-    // A headless match ends once its outcome is settled and the end sequence has run.
-    if (headless && MatchOver()) break;
+    // A headless match ends once its outcome is settled and the end sequence
+    // has run; a replay runs as many frames as were recorded.
+    if (headless && MatchOver() && !(replay_ && replay_->playsBack())) break;
   }
   NoteMatch(services.scenes->activeSceneName());
   if (pilot) {

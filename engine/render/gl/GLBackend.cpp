@@ -368,6 +368,9 @@ class GLBackend final : public RenderBackend {
     DestroyTargets();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    GLuint rbs[] = {sceneColorRb_, sceneDepthRb_};
+    glDeleteRenderbuffers(2, rbs);
     GLuint bufs[] = {spriteVbo_, overlayVbo_, overlayIbo_};
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {spriteVao_, overlayVao_, emptyVao_};
@@ -458,20 +461,44 @@ class GLBackend final : public RenderBackend {
     window_.MakeCurrent();
     const int W = plan.width, H = plan.height;
     if (!EnsureTargets(W, H, std::clamp(plan.settings.msaaSamples, 0, 8))) return;
+    // A scaled 3D view goes into its own smaller target and is stretched over
+    // the frame before the overlay (not with multisampling, which can't be stretched).
+    float scale = samples_ == 0 ? std::clamp(plan.renderScale, 0.25f, 1.f) : 1.f;
+    const int SW = std::max(1, static_cast<int>(std::lround(W * scale)));
+    const int SH = std::max(1, static_cast<int>(std::lround(H * scale)));
+    const bool scaled = (SW != W || SH != H) && EnsureSceneTarget(SW, SH);
+    const GLuint sceneFbo = scaled ? sceneFbo_ : fbo_;
+    if (!scaled) scale = 1.f;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, W, H);
+    // A first camera over the whole view needs no clear of its own: the
+    // frame's clear does it (in its colour), so depth is cleared once.
+    bool firstCovers = false;
+    if (!plan.cameras.empty()) {
+      const Rect2D& r = plan.cameras[0].pixelRect;
+      firstCovers = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.w) >= W &&
+                    std::lround(r.y + r.h) >= H;
+    }
+    Color clear(0, 0, 0, 1);
+    if (firstCovers && plan.cameras[0].clear == CameraClear::SolidColor) clear = plan.cameras[0].background;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, scaled ? SW : W, scaled ? SH : H);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFrontFace(GL_CW);  // the view matrix mirrors Z, so outward faces wind clockwise on screen
 
     if (plan.shadow.enabled) DrawShadows(plan.shadow);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    for (const CameraPlan& cp : plan.cameras) DrawCamera(plan, cp);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    for (size_t i = 0; i < plan.cameras.size(); ++i) DrawCamera(plan, plan.cameras[i], scale, i == 0 && firstCovers);
+    if (scaled) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+      glBlitFramebuffer(0, 0, SW, SH, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
     DrawOverlay(plan, W, H);
 
     // To the window.
@@ -678,6 +705,32 @@ class GLBackend final : public RenderBackend {
     return true;
   }
 
+  bool EnsureSceneTarget(int w, int h) {
+    if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
+    if (!sceneFbo_) {
+      glGenFramebuffers(1, &sceneFbo_);
+      glGenRenderbuffers(1, &sceneColorRb_);
+      glGenRenderbuffers(1, &sceneDepthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      Log::Warning("The scaled 3D view target could not be made; drawing at full size");
+      sceneW_ = sceneH_ = 0;
+      return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
+  }
+
   void EnsureShadowMap(int size) {
     if (shadowTex_ && shadowSize_ == size) return;
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
@@ -840,16 +893,16 @@ class GLBackend final : public RenderBackend {
     glDepthFunc(GL_LESS);
   }
 
-  void DrawCamera(const FramePlan& plan, const CameraPlan& cp) {
-    GLint x = static_cast<GLint>(std::lround(cp.pixelRect.x));
-    GLint w = static_cast<GLint>(std::lround(cp.pixelRect.w));
-    GLint h = static_cast<GLint>(std::lround(cp.pixelRect.h));
-    GLint y = static_cast<GLint>(std::lround(cp.pixelRect.y));  // both bottom-left origin
+  void DrawCamera(const FramePlan& plan, const CameraPlan& cp, float scale, bool cleared) {
+    GLint x = static_cast<GLint>(std::lround(cp.pixelRect.x * scale));
+    GLint w = static_cast<GLint>(std::lround(cp.pixelRect.w * scale));
+    GLint h = static_cast<GLint>(std::lround(cp.pixelRect.h * scale));
+    GLint y = static_cast<GLint>(std::lround(cp.pixelRect.y * scale));  // both bottom-left origin
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    switch (cp.clear) {
+    switch (cleared ? CameraClear::Nothing : cp.clear) {
       case CameraClear::Sky:
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
@@ -990,6 +1043,8 @@ class GLBackend final : public RenderBackend {
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0, resolveFbo_ = 0, resolveRb_ = 0;
   int fboW_ = 0, fboH_ = 0, samples_ = 0, requestedSamples_ = -1;
   int lastW_ = 0, lastH_ = 0;
+  GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthRb_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowOk_ = false, shadowDrawn_ = false;
