@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,12 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
   return h;
 }
 constexpr uint64_t kFnvStart = 14695981039346656037ull;
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
 
 std::string Hex(uint64_t v) {
   char b[17];
@@ -392,7 +399,12 @@ void ReplaySession::BeforeFrame(long frame, eng::InputSystem* input) {
 }
 
 void ReplaySession::AfterFrame(long frame, const eng::World& world, double wallSeconds) {
-  if (mode_ == Mode::Timedemo) timer_.Add(wallSeconds);
+  if (mode_ == Mode::Timedemo) {
+    timer_.Add(wallSeconds);
+    double cpu = ProcessCpuSeconds();
+    if (lastCpu_ >= 0) timer_.AddCpu(cpu - lastCpu_);
+    lastCpu_ = cpu;
+  }
   if ((frame + 1) % Demo::kCheckEvery != 0) return;
   uint64_t h = WorldFingerprint(world);
   if (mode_ == Mode::Record) {
@@ -430,7 +442,12 @@ bool ReplaySession::Finish(const std::string& reportJson) {
                 firstMismatch_ >= 0 ? eng::Str(" (from frame ", firstMismatch_, ")").c_str() : "",
                 demo_.report.c_str(), reportJson.c_str());
   }
-  if (mode_ == Mode::Timedemo) std::printf("%s\n", timer_.Line().c_str());
+  if (mode_ == Mode::Timedemo) {
+    if (timer_.count() > 1)
+      std::printf("timedemo: %.2f ms of processor time a frame (all threads)\n",
+                  timer_.cpuSeconds() * 1000.0 / static_cast<double>(timer_.count() - 1));
+    std::printf("%s\n", timer_.Line().c_str());
+  }
   std::fflush(stdout);
   return true;
 }

@@ -70,12 +70,18 @@ uint64_t WorldFingerprint(const eng::World& world);
 class FrameTimer {
  public:
   void Add(double seconds) { frames_.push_back(seconds); }
+  // Processor time of the whole process (every thread, the software
+  // rasteriser's too) while the frames ran: steadier than the wall clock on a
+  // busy machine.
+  void AddCpu(double seconds) { cpu_ += seconds; }
+  double cpuSeconds() const { return cpu_; }
   size_t count() const { return frames_.size(); }
   // "timedemo: N frames, S s, F fps (p50 A ms, p95 B ms, max C ms)"
   std::string Line() const;
 
  private:
   std::vector<double> frames_;
+  double cpu_ = 0;
 };
 
 // The demo shipped with the game, played by --timedemo without a file.
@@ -119,6 +125,7 @@ class ReplaySession {
   size_t nextInput_ = 0;
   size_t nextCheck_ = 0;
   long firstMismatch_ = -1;
+  double lastCpu_ = -1;
   FrameTimer timer_;
 };
 
