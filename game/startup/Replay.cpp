@@ -254,7 +254,8 @@ std::string ContentIdentity() {
        !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string rel = fs::relative(it->path(), root, ec).generic_string();
-    if (ec || rel.rfind("demos/", 0) == 0) continue;
+    // Demos and notes for people are not what a match plays on.
+    if (ec || rel.rfind("demos/", 0) == 0 || it->path().extension() == ".md") continue;
     files.push_back(rel);
   }
   std::sort(files.begin(), files.end());

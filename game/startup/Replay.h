@@ -55,8 +55,8 @@ struct Demo {
   bool Save(const std::string& path, std::string* error) const;
 };
 
-// A hash of every file of the content folder (demos aside), so a demo recorded
-// on other maps or tuning is refused instead of going its own way.
+// A hash of every file of the content folder (demos and notes aside), so a
+// demo recorded on other maps or tuning is refused instead of going its own way.
 std::string ContentIdentity();
 
 // The saved game as entries, and back into the installed store.

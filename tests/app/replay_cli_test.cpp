@@ -113,7 +113,7 @@ TEST_F(Replay, ShippedDemoIsPlayable) {
   // --timedemo without a file plays the shipped team fight; only its start is
   // played here (the whole minute is the benchmark's business).
   RunResult td = Outbreak("--headless --timedemo --frames 120");
-  ASSERT_EQ(td.status, 0) << td.out;
+  ASSERT_EQ(td.status, 0) << td.out << "(after a content change, record it again: scripts/record_demo.sh)";
   EXPECT_NE(td.out.find("ZombieTeam"), std::string::npos) << td.out;
   EXPECT_EQ(LastLine(td.out).rfind("timedemo: 120 frames, ", 0), 0u) << td.out;
   EXPECT_NE(td.out.find("replay: 120 of "), std::string::npos) << td.out;
