@@ -316,8 +316,9 @@ void World::DestroyNow(GameObject* obj) {
     for (auto& c : g->components_)
       if (!dynamic_cast<Transform*>(c.get())) DestroyComponentNow(c.get());
     g->destroyQueued_ = true;
+    // Hooks of the objects still to go may ask about this one.
+    GameObject::HierarchyChanged();
   }
-  GameObject::HierarchyChanged();
   for (size_t si = 0; si < systems_.size(); ++si)
     for (GameObject* g : all) systems_[si]->OnObjectDestroyed(*this, *g);
   if (Transform* p = obj->transform()->parent()) {

@@ -17,6 +17,14 @@ struct Counter : Component {
   int updates = 0;
   void Update() override { ++updates; }
 };
+
+// Notes what its object's parent looks like while it is destroyed.
+struct ParentWatcher : Component {
+  bool* parentActive = nullptr;
+  void OnDestroy() override {
+    if (Transform* p = transform()->parent()) *parentActive = p->gameObject()->activeInHierarchy();
+  }
+};
 }  // namespace
 
 TEST(Caches, WorldMatrixFollowsEveryChangeUpTheChain) {
@@ -79,6 +87,17 @@ TEST(Caches, ActiveInHierarchyFollowsActivationParentsAndDestroy) {
   root->SetActive(true);
   EXPECT_TRUE(mid->activeInHierarchy());
   EXPECT_TRUE(leaf->activeInHierarchy());
+
+  // While a branch is destroyed, the part already gone reads as inactive to
+  // the hooks of the part still going (root first).
+  GameObject* p = w.CreateObject("P");
+  GameObject* c = w.CreateObject("C", p);
+  bool parentActive = true;
+  c->AddComponent<ParentWatcher>()->parentActive = &parentActive;
+  EXPECT_TRUE(p->activeInHierarchy());
+  w.Destroy(p);
+  w.Step(0.016f);
+  EXPECT_FALSE(parentActive);
 
   // A destroyed ancestor makes the whole branch inactive, and Find stops seeing it.
   w.Destroy(root);
