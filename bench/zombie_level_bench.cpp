@@ -85,6 +85,39 @@ void BM_TeamZombieLevel40Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_TeamZombieLevel40Frame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
+// The same fight with a crowd of state.range(0) zombies up at once: the frame
+// should cost in proportion to the crowd (compare the sizes' median_ms).
+void BM_ZombieCrowdFrame(benchmark::State& state) {
+  const int crowd = static_cast<int>(state.range(0));
+  FreshStore();
+  ArchiveData::GetInstance().SetMapLevel("TeamMode", 40);
+  SelectMatchForScene("ZombieTeam1", -1);
+  eng::World world;
+  EngineServices services;
+  if (!LoadMatch(state, world, services, "ZombieTeam1")) return;
+  world.Step(1 / 60.f);
+  GameControllerNormalMode* ctl = GameControllerNormalMode::instance.get();
+  eng::GameObject* playerObj = world.FindWithTag("Player");
+  if (!ctl || !playerObj || !NPCRegistry::instance) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  playerObj->GetComponent<FPSPlayer>()->invulnerable = true;
+  for (AI* partner : NPCRegistry::instance->NpcsOfFaction(1))
+    for (NPCAttack* a : partner->gameObject()->GetComponentsInChildren<NPCAttack>(true)) a->damage = 0;
+  // The level sets its own crowd size when it starts; ours replaces it then.
+  for (int i = 0; i < 600 && ctl->curStatu != GameStatu::INGAME; ++i) world.Step(1 / 60.f);
+  ctl->eachPerEnemy = crowd;
+  ctl->enemiesCount = crowd * 100;
+  ctl->SpawnEnemy();
+  // Let the crowd find the player and the partners.
+  for (int i = 0; i < 60 * 10; ++i) world.Step(1 / 60.f);
+
+  bench::StepAndTimeFrames(state, world);
+  state.counters["zombies_alive"] = static_cast<double>(NPCRegistry::instance->NpcsOfFaction(2).size());
+}
+BENCHMARK(BM_ZombieCrowdFrame)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Iterations(300);
+
 // Zombie level 15 with the player holding fire on the AK47 at the nearest
 // zombie: tracers, shells, impacts, blood and damage numbers every shot. The
 // zombies cannot die and the player cannot either, so the fight goes on for

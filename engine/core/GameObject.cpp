@@ -4,17 +4,19 @@
 
 namespace eng {
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    const GameObject* g = t->gameObject();
-    if (!g->activeSelf_ || g->destroyQueued_) return false;
-  }
-  return true;
+bool GameObject::ComputeActiveInHierarchy() const {
+  bool active = activeSelf_ && !destroyQueued_;
+  if (active && transform_)
+    if (const Transform* p = transform_->parent()) active = p->gameObject()->activeInHierarchy();
+  activeCached_ = active;
+  activeStamp_ = hierarchyEpoch_;
+  return active;
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  HierarchyChanged();
   if (world_) world_->RefreshActive(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A named thing in a scene: a Transform, a tag, a layer, an active flag and a
 // list of components. Objects are owned by their World; hold them with Ref.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,15 @@ class GameObject : public Object {
   World* world() const { return world_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Cached: the answer holds until any object is activated, deactivated,
+  // re-parented or destroyed (HierarchyChanged), which is rare next to the
+  // number of times the frame asks.
+  bool activeInHierarchy() const {
+    if (activeStamp_ == hierarchyEpoch_) return activeCached_;
+    return ComputeActiveInHierarchy();
+  }
+  // Forgets every cached activeInHierarchy answer.
+  static void HierarchyChanged() { ++hierarchyEpoch_; }
   void SetActive(bool active);
   bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -89,6 +98,11 @@ class GameObject : public Object {
     for (Transform* ch : transform_->children()) ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
 
+  bool ComputeActiveInHierarchy() const;
+
+  static inline uint64_t hierarchyEpoch_ = 1;
+  mutable uint64_t activeStamp_ = 0;
+  mutable bool activeCached_ = false;
   World* world_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -7,16 +7,41 @@
 
 namespace eng {
 
+namespace {
+uint64_t gWorldVersions = 0;
+}
+
 Mat4 Transform::localMatrix() const {
   Mat4 m = glm::translate(Mat4(1.f), localPosition);
   m = m * glm::mat4_cast(localRotation);
   return glm::scale(m, localScale);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 m = localMatrix();
-  for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-  return m;
+const Mat4& Transform::localToWorldMatrix() const {
+  bool changed = false;
+  if (!localValid_ || localPosition != cachedPosition_ || localRotation != cachedRotation_ ||
+      localScale != cachedScale_) {
+    cachedPosition_ = localPosition;
+    cachedRotation_ = localRotation;
+    cachedScale_ = localScale;
+    local_ = localMatrix();
+    localValid_ = true;
+    changed = true;
+  }
+  if (parent_) {
+    const Mat4& pw = parent_->localToWorldMatrix();
+    if (changed || worldParent_ != parent_ || parentVersion_ != parent_->worldVersion_) {
+      world_ = pw * local_;
+      worldParent_ = parent_;
+      parentVersion_ = parent_->worldVersion_;
+      worldVersion_ = ++gWorldVersions;
+    }
+  } else if (changed || worldParent_ || worldVersion_ == 0) {
+    world_ = local_;
+    worldParent_ = nullptr;
+    worldVersion_ = ++gWorldVersions;
+  }
+  return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -92,6 +117,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  GameObject::HierarchyChanged();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

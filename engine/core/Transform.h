@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale, local to the parent, and the object hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,9 @@ class Transform : public Component {
   void SetForward(const Vec3& f) { SetRotation(LookRotation(f)); }
 
   Mat4 localMatrix() const;
-  Mat4 localToWorldMatrix() const;
+  // Cached per transform: rebuilt only when this transform's local values or
+  // an ancestor's world matrix have changed since the last call.
+  const Mat4& localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const;  // rotation only
@@ -67,6 +70,18 @@ class Transform : public Component {
   friend class World;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // The local values the cached matrices were built from (the fields are
+  // public, so a change is seen by comparing rather than by a setter).
+  mutable Vec3 cachedPosition_{0};
+  mutable Quat cachedRotation_{1, 0, 0, 0};
+  mutable Vec3 cachedScale_{1};
+  mutable bool localValid_ = false;
+  mutable Mat4 local_{1};
+  mutable Mat4 world_{1};
+  mutable uint64_t worldVersion_ = 0;    // changes whenever world_ does
+  mutable const Transform* worldParent_ = nullptr;  // the parent world_ was built under
+  mutable uint64_t parentVersion_ = 0;   // that parent's worldVersion_ then
 };
 
 }  // namespace eng

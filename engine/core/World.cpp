@@ -297,6 +297,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   std::replace(pendingAwake_.begin(), pendingAwake_.end(), c, static_cast<Component*>(nullptr));
+  dead_.push_back(c->gameObject_);
 }
 
 void World::DestroyNow(GameObject* obj) {
@@ -317,6 +318,8 @@ void World::DestroyNow(GameObject* obj) {
     for (auto& c : g->components_)
       if (!dynamic_cast<Transform*>(c.get())) DestroyComponentNow(c.get());
     g->destroyQueued_ = true;
+    // Hooks of the objects still to go may ask about this one.
+    GameObject::HierarchyChanged();
   }
   for (size_t si = 0; si < systems_.size(); ++si)
     for (GameObject* g : all) systems_[si]->OnObjectDestroyed(*this, *g);
@@ -324,33 +327,50 @@ void World::DestroyNow(GameObject* obj) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), obj->transform()), sib.end());
     obj->transform()->parent_ = nullptr;
+    GameObject::HierarchyChanged();
   }
   for (GameObject* g : all) {
     for (auto& c : g->components_) c->MarkDestroyed();
     g->MarkDestroyed();
+    dead_.push_back(g);
   }
   // The memory goes in FlushDestroys, so that code still on the stack can unwind.
 }
 
 void World::FlushDestroys() {
-  std::vector<PendingDestroy> due;
-  std::vector<PendingDestroy> later;
-  for (auto& d : destroys_) (d.at <= clock_.time + 1e-9 ? due : later).push_back(d);
-  destroys_ = std::move(later);
-  for (auto& d : due) {
-    if (GameObject* g = d.obj.get()) DestroyNow(g);
-    if (Component* c = d.comp.get()) {
-      DestroyComponentNow(c);
-      c->MarkDestroyed();
+  if (!destroys_.empty()) {
+    // Due ones out first (in the order asked): destroying may queue more for later.
+    std::vector<PendingDestroy>& due = dueDestroys_;
+    due.clear();
+    size_t keep = 0;
+    for (size_t i = 0; i < destroys_.size(); ++i) {
+      if (destroys_[i].at <= clock_.time + 1e-9) due.push_back(std::move(destroys_[i]));
+      else destroys_[keep++] = std::move(destroys_[i]);
     }
+    destroys_.resize(keep);
+    for (auto& d : due) {
+      if (GameObject* g = d.obj.get()) DestroyNow(g);
+      if (Component* c = d.comp.get()) {
+        DestroyComponentNow(c);
+        c->MarkDestroyed();
+      }
+    }
+    due.clear();
   }
-  // Free what is gone.
-  for (auto& o : objects_) {
-    auto& cs = o->components_;
+  if (dead_.empty()) return;
+  // Free what is gone: only the objects that lost something are looked at.
+  std::sort(dead_.begin(), dead_.end());
+  dead_.erase(std::unique(dead_.begin(), dead_.end()), dead_.end());
+  bool objectGone = false;
+  for (GameObject* g : dead_) {
+    auto& cs = g->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return !c->IsAlive(); }), cs.end());
+    objectGone |= !g->IsAlive();
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->IsAlive(); }),
-                 objects_.end());
+  dead_.clear();
+  if (objectGone)
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->IsAlive(); }),
+                   objects_.end());
 }
 
 GameObject* CreateObject(std::string name, GameObject* parent) {

@@ -155,6 +155,8 @@ class World {
     double at;
   };
   std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> dueDestroys_;
+  std::vector<GameObject*> dead_;  // objects that lost components or died since the last flush
   std::vector<EngineSystem*> systems_;
   std::vector<std::unique_ptr<EngineSystem>> owned_;
   int construction_ = 0;

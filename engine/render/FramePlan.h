@@ -27,6 +27,7 @@ struct DrawItem {
   Mat4 model{1};
   float distance = 0;  // camera to bounds centre
   bool receiveShadows = true;
+  Bounds bounds;       // world space
 };
 
 // Camera-facing geometry built on the CPU: particles, lines, trails.
@@ -97,6 +98,7 @@ struct OverlayBatch {
 
 struct FramePlan {
   int width = 0, height = 0;
+  float renderScale = 1.f;  // the 3D view's size relative to width x height
   RenderSettings settings;
   bool hasSun = false;
   LightInfo sun;

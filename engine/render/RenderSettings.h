@@ -30,7 +30,9 @@ struct RenderSettings {
   // The sun's shadow map covers this far from the main camera.
   bool shadows = true;
   float shadowDistance = 40.f;
-  int shadowMapSize = 2048;
+  // 1024 texels over 40 m: 4 cm a texel, filtered, looks as sharp as 2048 did
+  // at a quarter of the shadow pass.
+  int shadowMapSize = 1024;
   float shadowStrength = 0.75f;  // 1: shadowed surfaces get ambient light only
 
   float exposure = 1.f;

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -159,7 +160,8 @@ Bounds EmptyBoundsAt(const Vec3& p) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : backend_(std::move(backend)), plan_(std::make_unique<FramePlan>()) {}
 RenderSystem::~RenderSystem() = default;
 
 std::unique_ptr<RenderSystem> RenderSystem::CreateNull() {
@@ -172,6 +174,10 @@ RenderSystem* RenderSystem::current() {
 }
 
 bool RenderSystem::isNull() const { return backend_->isNull(); }
+
+void RenderSystem::SetRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.f) : 1.f;
+}
 
 void RenderSystem::AfterLateUpdate(World& world) {
   float dt = world.clock().deltaTime;
@@ -197,6 +203,7 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
   plan.width = Screen::width();
   plan.height = Screen::height();
   plan.settings = settings_;
+  plan.renderScale = renderScale_;
   const RenderSettings& rs = settings_;
 
   // Lights.
@@ -258,6 +265,10 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
 
   for (Camera* cam : cams) {
     CameraPlan cp;
+    if (!spareCameras_.empty()) {
+      cp = std::move(spareCameras_.back());
+      spareCameras_.pop_back();
+    }
     cp.camera = cam;
     cp.pixelRect = cam->pixelRect();
     if (cp.pixelRect.w < 1 || cp.pixelRect.h < 1) continue;
@@ -289,6 +300,7 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
       it.model = r->transform()->localToWorldMatrix();
       it.distance = glm::distance(cp.position, b.center);
       it.receiveShadows = r->receiveShadows;
+      it.bounds = b;
       if (it.material->mainTexture) resolveTexture(it.material->mainTexture);
       ++st.visibleObjects;
       st.triangles += it.mesh->triangleCount();
@@ -574,7 +586,28 @@ void RenderSystem::Render(World& world) {
   stats_.frame = frame + 1;
   stats_.particles = liveParticles_;
   stats_.particleSystems = liveParticleSystems_;
-  FramePlan plan;
+  if (backend_->isNull() && !planWithoutOutput_) {
+    overlay_.Clear();
+    return;
+  }
+  FramePlan& plan = *plan_;
+  // Empty the lists but keep their memory.
+  for (CameraPlan& cp : plan.cameras) {
+    cp.opaque.clear();
+    cp.transparentMeshes.clear();
+    cp.sprites.clear();
+    cp.transparent.clear();
+    cp.spriteVertices.clear();
+    cp.lights.clear();
+    spareCameras_.push_back(std::move(cp));
+  }
+  plan.cameras.clear();
+  plan.shadow.casters.clear();
+  plan.shadow.enabled = false;
+  plan.overlayBatches.clear();
+  plan.hasSun = false;
+  plan.sun = LightInfo{};
+  plan.overlay = nullptr;
   Plan(world, plan);
   backend_->Draw(plan);
   drewFrame_ = true;

@@ -13,6 +13,7 @@
 // Destroy the RenderSystem before its Window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/DrawList2D.h"
@@ -23,6 +24,7 @@ namespace eng {
 class Window;
 class RenderBackend;
 struct FramePlan;
+struct CameraPlan;
 
 struct RenderStats {
   long frame = 0;            // frames drawn so far
@@ -59,6 +61,13 @@ class RenderSystem : public EngineSystem {
   RenderSettings& settings() { return settings_; }
   const RenderStats& stats() const { return stats_; }
   bool isNull() const;
+  // The null backend plans every frame by default (tests read its counts); a
+  // run that draws nothing turns that off and saves the planning.
+  void SetPlanWithoutOutput(bool on) { planWithoutOutput_ = on; }
+  // The 3D view is drawn at this fraction of the screen's size (0.25 to 1)
+  // and stretched to it; the 2D overlay stays sharp. For slow devices.
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
 
   // The last drawn frame, rows top to bottom. False without pixels (the null
   // backend, or nothing drawn yet).
@@ -74,6 +83,12 @@ class RenderSystem : public EngineSystem {
   void Plan(World& world, FramePlan& plan);
 
   std::unique_ptr<RenderBackend> backend_;
+  // Kept across frames so its lists keep their memory instead of growing
+  // again every frame.
+  std::unique_ptr<FramePlan> plan_;
+  std::vector<CameraPlan> spareCameras_;
+  bool planWithoutOutput_ = true;
+  float renderScale_ = 1.f;
   DrawList2D overlay_;
   RenderSettings settings_;
   RenderStats stats_;

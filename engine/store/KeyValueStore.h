@@ -7,8 +7,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
+
+// One stored value with the kind it was written with.
+struct StoredValue {
+  enum class Kind { Int, Float, Text } kind = Kind::Int;
+  std::string key;
+  int32_t i = 0;
+  float f = 0;
+  std::string s;
+};
 
 class KeyValueStore {
  public:
@@ -54,6 +64,8 @@ class KeyValueStore {
   virtual void BeginTransaction() = 0;
   virtual bool EndTransaction(bool keep) = 0;
   virtual int transactionDepth() const = 0;
+  // Every value, by key (a recorded run carries the saved game it started from).
+  virtual std::vector<StoredValue> Entries() const { return {}; }
 };
 
 // The store the game reads and writes. Until one is installed, an in-memory

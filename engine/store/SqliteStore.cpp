@@ -595,6 +595,35 @@ class SqliteStore final : public KeyValueStore {
     return kept;
   }
   int transactionDepth() const override { return depth_; }
+  std::vector<StoredValue> Entries() const override {
+    std::vector<std::string> keys;
+    if (Rows(db_, "SELECT key FROM kv ORDER BY key", &keys) != SQLITE_OK) return {};
+    std::vector<StoredValue> out;
+    for (const std::string& k : keys) {
+      int kind = 0;
+      {
+        Use u(get_);
+        BindKey(u, k);
+        if (sqlite3_step(*u) == SQLITE_ROW) kind = sqlite3_column_int(*u, 0);
+      }
+      StoredValue v;
+      v.key = k;
+      if (kind == static_cast<int>(Kind::Int)) {
+        v.kind = StoredValue::Kind::Int;
+        v.i = GetInt(k, 0);
+      } else if (kind == static_cast<int>(Kind::Float)) {
+        v.kind = StoredValue::Kind::Float;
+        v.f = GetFloat(k, 0.f);
+      } else if (kind == static_cast<int>(Kind::Text)) {
+        v.kind = StoredValue::Kind::Text;
+        v.s = GetString(k, "");
+      } else {
+        continue;
+      }
+      out.push_back(std::move(v));
+    }
+    return out;
+  }
 
   sqlite3* db() const { return db_; }
 

@@ -1,6 +1,11 @@
 #include "game/match/FinishComponents.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/match/FinishPanel.h"
 #include "game/core/Localization.h"
 #include "game/match/CardPrize.h"
 #include "game/match/ScoreBoard.h"

@@ -63,7 +63,8 @@ std::string UsageText() {
          "  --cloud-dir DIR     folder of the local games service's account and cloud save\n"
          "                      (default: the data folder's name with -cloud, beside it)\n"
          "  --seed N            seed of the random numbers\n"
-         "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless)\n"
+         "  --fixed-dt S        seconds per frame (default: real time; 1/60 when headless);\n"
+         "                      a windowed run on fixed steps is silent, so it repeats exactly\n"
          "  --frames N          stop after at most N frames\n"
          "  --report FILE       write a JSON summary of the run when it ends\n"
          "  --width W --height H  window size (default 1280x720)\n"
@@ -81,6 +82,12 @@ std::string UsageText() {
          "  -q, --quiet         print errors only (the log file keeps everything)\n"
          "  --version           print the version and exit\n"
          "  --hold NAME         hold this on-screen control down once it is shown\n"
+         "  --record FILE       record the run (seed, inputs, saved game) to replay it exactly\n"
+         "  --replay FILE       play a recorded run again (windowed or --headless)\n"
+         "  --timedemo [FILE]   play a recorded run as fast as it draws and print its frame rate\n"
+         "                      (without FILE: the shipped demo)\n"
+         "  --stats             show the frame-time overlay (F3 toggles it)\n"
+         "  --render-scale S    draw the 3D view at S times the window size (0.25 to 1)\n"
          "  --help              this text\n";
 }
 
@@ -111,12 +118,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          return true;
        }},
       {"--mode", [&](const std::string& v) { o.mode = v; return v == "team" || v == "solo"; }},
+      {"--record", [&](const std::string& v) { o.recordFile = v; return !v.empty(); }},
+      {"--replay", [&](const std::string& v) { o.replayFile = v; return !v.empty(); }},
+      {"--render-scale", [&](const std::string& v) { return ParseFloat(v, o.renderScale) && o.renderScale >= 0.25f && o.renderScale <= 1; }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--stats") o.stats = true;
+    else if (a == "--timedemo") {
+      o.timedemo = true;
+      // The file is optional: the next word is it unless it is another option.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.replayFile = args[++i];
+    }
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--verbose" || a == "-v") o.verbosity = 1;
@@ -136,6 +152,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (!o.recordFile.empty() && (!o.replayFile.empty() || o.timedemo))
+    r.error = "--record can't be combined with --replay or --timedemo";
   // A zombie map has levels 0 to 19; only a team map's counter goes past them.
   if (o.level > kLastZombieLevel && o.scene.rfind("ZombieTeam", 0) != 0) {
     r.error = "bad value for --level: '" + std::to_string(o.level) + "' (zombie levels are 0 to " +

@@ -29,6 +29,12 @@ struct LaunchOptions {
   std::string typeText;
   // A control to hold down from the moment it is shown (--hold).
   std::string hold;
+  // Recorded runs: write one, play one back, or play one as fast as it draws.
+  std::string recordFile;
+  std::string replayFile;
+  bool timedemo = false;     // plays replayFile, or the shipped demo when empty
+  bool stats = false;        // the frame-time overlay from the start
+  float renderScale = 1.f;   // 3D view resolution relative to the window
   bool help = false;
   bool version = false;
   // Console detail: -1 errors only (-q), 0 normal, 1 everything (-v).

@@ -99,7 +99,7 @@ void RegisterAllComponents() {
 }
 
 bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,
-                     const std::string& cacheDir) {
+                     const std::string& cacheDir, bool soundDevice) {
   RegisterAllComponents();
   out.window = window;
   if (window) {
@@ -123,13 +123,15 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   world.AddOwnedSystem(std::make_unique<eng::AnimatorSystem>());
   world.AddOwnedSystem(std::make_unique<eng::TweenSystem>());
   out.audio = world.AddOwnedSystem(
-      std::make_unique<eng::AudioSystem>(window ? eng::AudioBackendKind::Device : eng::AudioBackendKind::Null));
+      std::make_unique<eng::AudioSystem>(window && soundDevice ? eng::AudioBackendKind::Device
+                                                               : eng::AudioBackendKind::Null));
   std::unique_ptr<eng::RenderSystem> render;
   if (window) {
     render = eng::RenderSystem::CreateGL(*window, error);
     if (!render) return false;
   } else {
     render = eng::RenderSystem::CreateNull();
+    render->SetPlanWithoutOutput(false);  // nothing is drawn: don't work out what would be
   }
   eng::InstallUiOverlay(world, out.ui, render.get());
   out.render = world.AddOwnedSystem(std::move(render));

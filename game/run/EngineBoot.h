@@ -36,8 +36,9 @@ void RegisterAllComponents();
 // Adds the services to `world`. With a window, `window` must outlive the
 // world. Baked navigation meshes are kept in `cacheDir` ("" keeps none).
 // Returns false with `error` set when a window was asked for and the
-// renderer can't run on it.
+// renderer can't run on it. Without `soundDevice` a windowed run is silent: its
+// audio clock then follows the frames, as a headless one does (recorded runs).
 bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out, std::string* error,
-                     const std::string& cacheDir = "");
+                     const std::string& cacheDir = "", bool soundDevice = true);
 
 }  // namespace outbreak

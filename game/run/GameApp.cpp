@@ -37,6 +37,8 @@
 #include "game/services/games/PlayGamesServicesManager.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
+#include "game/startup/Replay.h"
+#include "game/startup/StatsOverlay.h"
 #include "game/core/Localization.h"
 
 namespace outbreak {
@@ -172,12 +174,25 @@ int GameApp::Run() {
     std::fprintf(stderr, "outbreak: %s\n", content.NotFoundMessage().c_str());
     return 1;
   }
+  bool demoFailed = false;
+  std::string demoError;
+  replay_ = ReplaySession::Prepare(options_, &demoFailed, &demoError);
+  if (demoFailed) {
+    std::fprintf(stderr, "outbreak: %s\n", demoError.c_str());
+    return 2;
+  }
   if (options_.seed) eng::Random::InitState(*options_.seed);
   // --lang wins over the environment's locale.
   SetCommandLineLanguage(options_.lang);
   // Matches started without the first scene still speak the player's language.
   Localization::SetLanguage(ChooseLanguage(SystemLanguageName()).tableLanguage);
-  bool persistent = OpenStore();
+  bool persistent = false;
+  if (replay_ && replay_->playsBack()) {
+    replay_->InstallArchive();
+  } else {
+    persistent = OpenStore();
+    if (replay_) replay_->InstallArchive();
+  }
   eng::KeyBindings::Load();
   report_.archiveAtLaunch = report_.archiveBefore = Snapshot();
 
@@ -187,6 +202,8 @@ int GameApp::Run() {
     wo.width = options_.width;
     wo.height = options_.height;
     wo.fullscreen = options_.fullscreen || eng::FullscreenToggle::StoredFullscreen();
+    // A timedemo draws as fast as it can.
+    if (replay_ && replay_->mode() == ReplaySession::Mode::Timedemo) wo.vsync = false;
     std::string error;
     window = eng::Window::Create(wo, &error);
     if (!window) {
@@ -207,6 +224,7 @@ int GameApp::Run() {
   report_.archiveAfter = Snapshot();
   report_.errors = eng::Log::ErrorCount();
   if (!options_.reportFile.empty() && !report_.WriteTo(options_.reportFile)) return 1;
+  if (replay_ && !replay_->Finish(report_.ToJson())) return 1;
   return 0;
 }
 
@@ -218,15 +236,27 @@ int GameApp::RunWorld(eng::Window* window) {
   world.AddOwnedSystem(std::make_unique<SceneRecorder>(&report_.scenes));
   EngineServices services;
   std::string error;
-  if (!InstallServices(world, window, services, &error, (std::filesystem::path(storePath_).parent_path() / "navcache").string())) {
+  // Fixed-step and recorded runs are silent: weapons fire on the audio clock,
+  // which on a sound device runs on real time and would time the shots
+  // differently on every run (and windowed differently from headless).
+  std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  std::string navCache = (std::filesystem::path(dataDir) / "navcache").string();
+  const bool soundDevice = replay_ == nullptr && options_.fixedDt <= 0;
+  if (!InstallServices(world, window, services, &error, navCache, soundDevice)) {
     std::fprintf(stderr, "outbreak: %s; to run without a display use: outbreak --headless\n", error.c_str());
     return 1;
   }
   // The games service (sign-in, boards, cloud save) outlives every scene.
   const std::string dataDir = std::filesystem::path(storePath_).parent_path().string();
   const std::string cloudDir = options_.cloudDir.empty() ? DefaultCloudDir(dataDir) : options_.cloudDir;
-  eng::Ref<PlayGamesServicesManager> games(InstallGamesService(world, cloudDir));
+  // A recorded run plays back on its own copy of the saved game, without the cloud.
+  eng::Ref<PlayGamesServicesManager> games;
+  if (!(replay_ && replay_->playsBack())) games = eng::Ref<PlayGamesServicesManager>(InstallGamesService(world, cloudDir));
   bool beforeSettled = false;
+
+  if (replay_) replay_->Attach(window, services.input);
+  world.AddOwnedSystem(std::make_unique<StatsOverlay>(services.render, options_.stats));
+  services.render->SetRenderScale(options_.renderScale);
 
   std::string scene = options_.scene;
   int level = options_.level;
@@ -282,7 +312,11 @@ int GameApp::RunWorld(eng::Window* window) {
       last = now;
       if (i == 0) dt = 1.f / 60.f;
     }
+    if (replay_) replay_->BeforeFrame(i, services.input);
+    auto frameStart = std::chrono::steady_clock::now();
     world.Step(dt);
+    if (replay_)
+      replay_->AfterFrame(i, world, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     presser.Step();
     // "Before" is the progress the run starts playing with: once the start-up
     // sign-in has read the cloud save (which may bring another device's), or
@@ -332,8 +366,9 @@ int GameApp::RunWorld(eng::Window* window) {
       if (pilot->finished()) break;
       continue;
     }
-    // A headless match ends once its outcome is settled and the end sequence has run.
-    if (headless && MatchOver()) break;
+    // A headless match ends once its outcome is settled and the end sequence
+    // has run; a replay runs as many frames as were recorded.
+    if (headless && MatchOver() && !(replay_ && replay_->playsBack())) break;
   }
   // A cloud save on its way lands before the run ends (as a phone finishes
   // it in the background); a slow or silent service is given ten seconds.

@@ -13,6 +13,8 @@ class Window;
 
 namespace outbreak {
 
+class ReplaySession;
+
 class GameApp {
  public:
   explicit GameApp(LaunchOptions options);
@@ -34,6 +36,7 @@ class GameApp {
   LaunchOptions options_;
   std::string storePath_;
   RunReport report_;
+  std::unique_ptr<ReplaySession> replay_;  // --record, --replay, --timedemo
 };
 
 }  // namespace outbreak

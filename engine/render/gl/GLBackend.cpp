@@ -21,6 +21,48 @@ namespace {
 
 // ---------------------------------------------------------------- shaders
 
+// Shared by the lit vertex and fragment shaders.
+const char* kLightsGLSL = R"(
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz, range (< 0: directional)
+uniform vec4 uLightColor[8];  // rgb, cos of the inner cone
+uniform vec4 uLightDir[8];    // xyz shine direction, cos of the outer cone (< -1: all round)
+// The light reaching point p with normal n from local light `i`.
+vec3 localLight(const int i, vec3 p, vec3 n) {
+  vec3 L;
+  float att = 1.0;
+  if (uLightPos[i].w < 0.0) {
+    L = -uLightDir[i].xyz;
+  } else {
+    vec3 tl = uLightPos[i].xyz - p;
+    float d2 = dot(tl, tl);
+    L = tl * inversesqrt(max(d2, 1e-8));
+    float x = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+    att = x * x;
+    if (uLightDir[i].w >= -1.0) {
+      float cd = dot(-L, uLightDir[i].xyz);
+      att *= smoothstep(uLightDir[i].w, uLightColor[i].w, cd);
+    }
+  }
+  return uLightColor[i].rgb * (max(dot(n, L), 0.0) * att);
+}
+
+// Unrolled with constant indices: a loop would read the light arrays by a
+// computed index, a gather per pixel and per value in the software rasteriser.
+vec3 localLights(vec3 p, vec3 n) {
+  vec3 lit = vec3(0.0);
+  if (uLightCount > 0) lit += localLight(0, p, n);
+  if (uLightCount > 1) lit += localLight(1, p, n);
+  if (uLightCount > 2) lit += localLight(2, p, n);
+  if (uLightCount > 3) lit += localLight(3, p, n);
+  if (uLightCount > 4) lit += localLight(4, p, n);
+  if (uLightCount > 5) lit += localLight(5, p, n);
+  if (uLightCount > 6) lit += localLight(6, p, n);
+  if (uLightCount > 7) lit += localLight(7, p, n);
+  return lit;
+}
+)";
+
 const char* kLitVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -32,13 +74,22 @@ uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
+out vec4 vColor;  // rgb linear
+out vec3 vLocal;  // local lights at the vertex, when uVertexLights is set
+uniform int uVertexLights;
+)";
+const char* kLitVSMain = R"(
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUV = aUV;
-  vColor = aColor;
+  vLocal = vec3(0.0);
+  // Small triangles take their local lights at the corners: the same look
+  // for a fraction of the work.
+  if (uVertexLights == 1) vLocal = localLights(w.xyz, normalize(vNormal));
+  // Vertex colours go to linear light here, once a vertex instead of once a pixel.
+  vColor = vec4(GAMMA_IN(aColor.rgb), aColor.a);
   gl_Position = uViewProj * w;
 }
 )";
@@ -60,7 +111,7 @@ vec3 toScreen(vec3 c) {
   c *= uExposure;
   vec3 over = max(c - 0.8, 0.0);
   c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
-  return pow(max(c, 0.0), vec3(1.0 / 2.2));
+  return GAMMA_OUT(max(c, 0.0));
 }
 )";
 
@@ -76,15 +127,14 @@ uniform float uGloss;
 uniform int uMode;          // 0 lit, 1 unlit, 2 additive
 uniform int uReceive;
 uniform sampler2D uTex;
+uniform int uTextured;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;       // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, range (< 0: directional)
-uniform vec4 uLightColor[8];  // rgb, cos of the inner cone
-uniform vec4 uLightDir[8];    // xyz shine direction, cos of the outer cone (< -1: all round)
+uniform int uVertexLights;
+in vec3 vLocal;
 uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMat;
@@ -93,27 +143,27 @@ uniform vec2 uShadowTexel;    // uv size of a texel, its size in metres
 uniform float uShadowStrength;
 uniform vec3 uFogColor;       // linear
 
-vec3 toLinear(vec3 c) { return pow(max(c, 0.0), vec3(2.2)); }
+vec3 toLinear(vec3 c) { return GAMMA_IN(max(c, 0.0)); }
 
 float sunShadow(vec3 n) {
   vec3 p = vWorld + n * (uShadowTexel.y * 1.5);
   vec3 s = (uShadowMat * vec4(p, 1.0)).xyz;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float ref = s.z - 0.0008;
-  vec2 t = uShadowTexel.xx;
-  float sum = texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * t, ref));
-  sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * t, ref));
-  sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * t, ref));
-  sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * t, ref));
-  float lit = sum * 0.25;
+  // One lookup: the comparison is filtered over the four nearest texels already.
+  float lit = texture(uShadowMap, vec3(s.xy, ref));
   float edge = clamp((distance(vWorld, uShadowArea.xyz) - uShadowArea.w * 0.8) / (uShadowArea.w * 0.2), 0.0, 1.0);
   return mix(lit, 1.0, edge);
 }
 
 void main() {
-  vec4 tex = texture(uTex, vUV);
-  vec3 albedo = uColor.rgb * toLinear(vColor.rgb * tex.rgb);
-  float alpha = uColor.a * vColor.a * tex.a;
+  vec3 albedo = uColor.rgb * vColor.rgb;
+  float alpha = uColor.a * vColor.a;
+  if (uTextured == 1) {
+    vec4 tex = texture(uTex, vUV);
+    albedo *= toLinear(tex.rgb);
+    alpha *= tex.a;
+  }
   float d = distance(uCamPos, vWorld);
   float fog = fogFactor(d);
   vec3 c;
@@ -129,29 +179,15 @@ void main() {
     if (ndl > 0.0) {
       float sh = (uShadowOn == 1 && uReceive == 1) ? sunShadow(n) : 1.0;
       sh = mix(1.0, sh, uShadowStrength);
-      vec3 h = normalize(uSunDir + v);
-      float highlight = pow(max(dot(n, h), 0.0), 8.0 + uGloss * 120.0) * uGloss;
+      float highlight = 0.0;
+      if (uGloss > 0.0) {
+        vec3 h = normalize(uSunDir + v);
+        highlight = pow(max(dot(n, h), 0.0), 8.0 + uGloss * 120.0) * uGloss;
+      }
       c += (albedo * ndl + highlight * ndl) * uSunColor * sh;
     }
-    for (int i = 0; i < uLightCount; ++i) {
-      vec3 L;
-      float att = 1.0;
-      if (uLightPos[i].w < 0.0) {
-        L = -uLightDir[i].xyz;
-      } else {
-        vec3 tl = uLightPos[i].xyz - vWorld;
-        float dist = length(tl);
-        L = tl / max(dist, 1e-4);
-        float x = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
-        att = x * x;
-        if (uLightDir[i].w >= -1.0) {
-          float cd = dot(-L, uLightDir[i].xyz);
-          att *= smoothstep(uLightDir[i].w, uLightColor[i].w, cd);
-        }
-      }
-      float nl = max(dot(n, L), 0.0);
-      c += albedo * uLightColor[i].rgb * nl * att;
-    }
+    vec3 lit = uVertexLights == 1 ? vLocal : localLights(vWorld, n);
+    c += albedo * lit;
     c += uEmission;
   }
   if (uMode == 2) {
@@ -272,6 +308,15 @@ void main() { oColor = vColor * texture(uTex, vUV); }
 
 float ToLinear(float c) { return c <= 0 ? 0 : std::pow(c, 2.2f); }
 
+// The shader with our definitions after its #version line.
+std::string WithDefines(const std::string& src) {
+  static const char* kDefines =
+      "#define GAMMA_IN(c) pow(c, vec3(2.2))\n"
+      "#define GAMMA_OUT(c) pow(c, vec3(1.0 / 2.2))\n";
+  size_t nl = src.find('\n');
+  return src.substr(0, nl + 1) + kDefines + src.substr(nl + 1);
+}
+
 GLuint Compile(GLenum type, const std::string& src, std::string* err) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
@@ -368,6 +413,9 @@ class GLBackend final : public RenderBackend {
     DestroyTargets();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    GLuint rbs[] = {sceneColorRb_, sceneDepthRb_};
+    glDeleteRenderbuffers(2, rbs);
     GLuint bufs[] = {spriteVbo_, overlayVbo_, overlayIbo_};
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {spriteVao_, overlayVao_, emptyVao_};
@@ -390,9 +438,10 @@ class GLBackend final : public RenderBackend {
       return false;
     }
     const std::string head = "#version 330 core\n";
-    lit_.program = Link(kLitVS, head + kCommonFS + kLitFS, "lit", error);
+    lit_.program = Link(WithDefines(std::string(kLitVS) + kLightsGLSL + kLitVSMain),
+                        WithDefines(head + kCommonFS + kLightsGLSL + kLitFS), "lit", error);
     depth_.program = lit_.program ? Link(kDepthVS, kDepthFS, "shadow", error) : 0;
-    sprite_.program = depth_.program ? Link(kSpriteVS, head + kCommonFS + kSpriteFS, "particle", error) : 0;
+    sprite_.program = depth_.program ? Link(kSpriteVS, WithDefines(head + kCommonFS + kSpriteFS), "particle", error) : 0;
     sky_.program = sprite_.program ? Link(kSkyVS, kSkyFS, "sky", error) : 0;
     overlay_.program = sky_.program ? Link(kOverlayVS, kOverlayFS, "overlay", error) : 0;
     if (!overlay_.program) return false;
@@ -458,20 +507,44 @@ class GLBackend final : public RenderBackend {
     window_.MakeCurrent();
     const int W = plan.width, H = plan.height;
     if (!EnsureTargets(W, H, std::clamp(plan.settings.msaaSamples, 0, 8))) return;
+    // A scaled 3D view goes into its own smaller target and is stretched over
+    // the frame before the overlay (not with multisampling, which can't be stretched).
+    float scale = samples_ == 0 ? std::clamp(plan.renderScale, 0.25f, 1.f) : 1.f;
+    const int SW = std::max(1, static_cast<int>(std::lround(W * scale)));
+    const int SH = std::max(1, static_cast<int>(std::lround(H * scale)));
+    const bool scaled = (SW != W || SH != H) && EnsureSceneTarget(SW, SH);
+    const GLuint sceneFbo = scaled ? sceneFbo_ : fbo_;
+    if (!scaled) scale = 1.f;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, W, H);
+    // A first camera over the whole view needs no clear of its own: the
+    // frame's clear does it (in its colour), so depth is cleared once.
+    bool firstCovers = false;
+    if (!plan.cameras.empty()) {
+      const Rect2D& r = plan.cameras[0].pixelRect;
+      firstCovers = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.w) >= W &&
+                    std::lround(r.y + r.h) >= H;
+    }
+    Color clear(0, 0, 0, 1);
+    if (firstCovers && plan.cameras[0].clear == CameraClear::SolidColor) clear = plan.cameras[0].background;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, scaled ? SW : W, scaled ? SH : H);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFrontFace(GL_CW);  // the view matrix mirrors Z, so outward faces wind clockwise on screen
 
     if (plan.shadow.enabled) DrawShadows(plan.shadow);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    for (const CameraPlan& cp : plan.cameras) DrawCamera(plan, cp);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    for (size_t i = 0; i < plan.cameras.size(); ++i) DrawCamera(plan, plan.cameras[i], scale, i == 0 && firstCovers);
+    if (scaled) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+      glBlitFramebuffer(0, 0, SW, SH, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
     DrawOverlay(plan, W, H);
 
     // To the window.
@@ -527,6 +600,7 @@ class GLBackend final : public RenderBackend {
   struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    float maxEdge = 0;  // longest triangle edge, model units
   };
 
   // -------- uploads
@@ -593,6 +667,11 @@ class GLBackend final : public RenderBackend {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
+    float longest = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+      for (int e = 0; e < 3; ++e)
+        longest = std::max(longest, glm::distance(m.vertices[m.indices[i + e]], m.vertices[m.indices[i + (e + 1) % 3]]));
+    g.maxEdge = longest;
     *ok = true;
     return h;
   }
@@ -678,6 +757,32 @@ class GLBackend final : public RenderBackend {
     return true;
   }
 
+  bool EnsureSceneTarget(int w, int h) {
+    if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
+    if (!sceneFbo_) {
+      glGenFramebuffers(1, &sceneFbo_);
+      glGenRenderbuffers(1, &sceneColorRb_);
+      glGenRenderbuffers(1, &sceneDepthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      Log::Warning("The scaled 3D view target could not be made; drawing at full size");
+      sceneW_ = sceneH_ = 0;
+      return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
+  }
+
   void EnsureShadowMap(int size) {
     if (shadowTex_ && shadowSize_ == size) return;
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
@@ -754,21 +859,9 @@ class GLBackend final : public RenderBackend {
     SetVec3(u["uSunColor"], plan.hasSun ? plan.sun.color : Vec3(0));
     SetVec3(u["uAmbSky"], LinearRgb(rs.ambientSkyColor) * rs.ambientIntensity);
     SetVec3(u["uAmbGround"], LinearRgb(rs.ambientGroundColor) * rs.ambientIntensity);
-    Vec4 pos[kMaxLocalLights], col[kMaxLocalLights], dir[kMaxLocalLights];
-    int n = std::min(static_cast<int>(cp.lights.size()), kMaxLocalLights);
-    for (int i = 0; i < n; ++i) {
-      const LightInfo& l = cp.lights[i];
-      bool directional = l.type == LightType::Directional;
-      pos[i] = Vec4(l.position, directional ? -1.f : l.range);
-      col[i] = Vec4(l.color, l.cosInner);
-      dir[i] = Vec4(l.direction, l.type == LightType::Spot ? l.cosOuter : -2.f);
-    }
-    glUniform1i(u["uLightCount"], n);
-    if (n > 0) {
-      glUniform4fv(u["uLightPos"], n, &pos[0][0]);
-      glUniform4fv(u["uLightColor"], n, &col[0][0]);
-      glUniform4fv(u["uLightDir"], n, &dir[0][0]);
-    }
+    // The local lights are chosen per item (UseLightsFor).
+    lightsCam_ = &cp;
+    uploadedLights_ = ~0u;
     const ShadowPlan& sp = plan.shadow;
     bool shadows = sp.enabled && shadowDrawn_;
     glUniform1i(u["uShadowOn"], shadows ? 1 : 0);
@@ -792,8 +885,60 @@ class GLBackend final : public RenderBackend {
     SetVec3(u["uFogColor"], linear ? LinearRgb(rs.fogColor) : Rgb(rs.fogColor));
   }
 
+  // Only the local lights whose reach touches the item: a light's falloff is
+  // zero beyond its range, so the others would add nothing, yet each costs
+  // every pixel of the item its share of the shader.
+  void UseLightsFor(const DrawItem& it) {
+    const CameraPlan* cp = lightsCam_;
+    if (!cp) return;
+    uint32_t mask = 0;
+    int n = std::min(static_cast<int>(cp->lights.size()), kMaxLocalLights);
+    const Vec3 lo = it.bounds.min(), hi = it.bounds.max();
+    for (int i = 0; i < n; ++i) {
+      const LightInfo& l = cp->lights[i];
+      if (l.type == LightType::Directional) {
+        mask |= 1u << i;
+        continue;
+      }
+      Vec3 q = glm::clamp(l.position, lo, hi);
+      Vec3 d = q - l.position;
+      if (glm::dot(d, d) < l.range * l.range) mask |= 1u << i;
+    }
+    if (mask == uploadedLights_) return;
+    uploadedLights_ = mask;
+    Vec4 pos[kMaxLocalLights], col[kMaxLocalLights], dir[kMaxLocalLights];
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!(mask & (1u << i))) continue;
+      const LightInfo& l = cp->lights[i];
+      bool directional = l.type == LightType::Directional;
+      pos[k] = Vec4(l.position, directional ? -1.f : l.range);
+      col[k] = Vec4(l.color, l.cosInner);
+      dir[k] = Vec4(l.direction, l.type == LightType::Spot ? l.cosOuter : -2.f);
+      ++k;
+    }
+    Uniforms& u = lit_;
+    glUniform1i(u["uLightCount"], k);
+    if (k > 0) {
+      glUniform4fv(u["uLightPos"], k, &pos[0][0]);
+      glUniform4fv(u["uLightColor"], k, &col[0][0]);
+      glUniform4fv(u["uLightDir"], k, &dir[0][0]);
+    }
+  }
+
+  // Local lights per vertex when no triangle of the item is longer than this.
+  static constexpr float kVertexLightEdge = 0.75f;
+
   void DrawLitItem(const DrawItem& it, bool transparentPass) {
     Uniforms& u = lit_;
+    UseLightsFor(it);
+    bool perVertex = false;
+    if (uint32_t h = meshes.Find(it.mesh.get()); h && h <= meshTable_.size()) {
+      float scale = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])),
+                              glm::length(Vec3(it.model[2]))});
+      perVertex = meshTable_[h - 1].maxEdge * scale <= kVertexLightEdge;
+    }
+    glUniform1i(u["uVertexLights"], perVertex ? 1 : 0);
     const Material& m = *it.material;
     Color c = m.drawColor();
     int mode = m.shader == ShaderKind::Unlit ? 1 : m.shader == ShaderKind::Additive ? 2 : 0;
@@ -812,7 +957,9 @@ class GLBackend final : public RenderBackend {
     glUniform1f(u["uGloss"], Clamp01(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.f));
     glUniform1i(u["uMode"], mode);
     glUniform1i(u["uReceive"], it.receiveShadows ? 1 : 0);
-    BindTexture(m.mainTexture.get());
+    const TextureData* tex = m.mainTexture.get();
+    glUniform1i(u["uTextured"], tex && textures.Find(tex) ? 1 : 0);
+    BindTexture(tex);
     DrawMesh(it);
   }
 
@@ -840,16 +987,16 @@ class GLBackend final : public RenderBackend {
     glDepthFunc(GL_LESS);
   }
 
-  void DrawCamera(const FramePlan& plan, const CameraPlan& cp) {
-    GLint x = static_cast<GLint>(std::lround(cp.pixelRect.x));
-    GLint w = static_cast<GLint>(std::lround(cp.pixelRect.w));
-    GLint h = static_cast<GLint>(std::lround(cp.pixelRect.h));
-    GLint y = static_cast<GLint>(std::lround(cp.pixelRect.y));  // both bottom-left origin
+  void DrawCamera(const FramePlan& plan, const CameraPlan& cp, float scale, bool cleared) {
+    GLint x = static_cast<GLint>(std::lround(cp.pixelRect.x * scale));
+    GLint w = static_cast<GLint>(std::lround(cp.pixelRect.w * scale));
+    GLint h = static_cast<GLint>(std::lround(cp.pixelRect.h * scale));
+    GLint y = static_cast<GLint>(std::lround(cp.pixelRect.y * scale));  // both bottom-left origin
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    switch (cp.clear) {
+    switch (cleared ? CameraClear::Nothing : cp.clear) {
       case CameraClear::Sky:
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
@@ -980,6 +1127,8 @@ class GLBackend final : public RenderBackend {
   Window& window_;
   std::weak_ptr<void> token_;
   Uniforms lit_, depth_, sprite_, sky_, overlay_;
+  const CameraPlan* lightsCam_ = nullptr;  // whose lights the lit program holds
+  uint32_t uploadedLights_ = ~0u;          // which of them, as a bit set
   std::vector<MeshGpu> meshTable_;
   std::vector<uint32_t> freeMeshes_;
   GLuint whiteTex_ = 0;
@@ -990,6 +1139,8 @@ class GLBackend final : public RenderBackend {
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0, resolveFbo_ = 0, resolveRb_ = 0;
   int fboW_ = 0, fboH_ = 0, samples_ = 0, requestedSamples_ = -1;
   int lastW_ = 0, lastH_ = 0;
+  GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthRb_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowOk_ = false, shadowDrawn_ = false;

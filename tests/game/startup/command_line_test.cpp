@@ -74,4 +74,25 @@ TEST(CommandLine, ZombieLevelsEndAtNineteenTeamLevelsGoOn) {
     auto r = ParseCommandLine(c.args);
     EXPECT_EQ(r.ok(), c.ok) << c.args[1] << " " << c.args[3] << ": " << r.error;
   }
+TEST(CommandLine, RecordedRunFlags) {
+  // --timedemo takes a file only when one follows; another option is not one.
+  auto r = ParseCommandLine({"--timedemo", "--stats", "--render-scale", "0.5"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.timedemo);
+  EXPECT_TRUE(r.options.replayFile.empty());
+  EXPECT_TRUE(r.options.stats);
+  EXPECT_FLOAT_EQ(r.options.renderScale, 0.5f);
+  r = ParseCommandLine({"--timedemo", "fight.demo", "--headless"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.replayFile, "fight.demo");
+  EXPECT_TRUE(r.options.headless);
+  r = ParseCommandLine({"--record", "a.demo", "--scene", "ZombieTeam1"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.recordFile, "a.demo");
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--record", "a.demo", "--replay", "b.demo"}, {"--record", "a.demo", "--timedemo"}, {"--record"},
+      {"--render-scale", "0.1"}, {"--render-scale", "2"}, {"--replay", ""},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0] << " " << args.back();
 }
