@@ -37,8 +37,8 @@
 #include "game/services/games/PlayGamesServicesManager.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
-#include "game/startup/Replay.h"
-#include "game/startup/StatsOverlay.h"
+#include "game/run/Replay.h"
+#include "game/run/StatsOverlay.h"
 #include "game/core/Localization.h"
 
 namespace outbreak {
@@ -247,11 +247,11 @@ int GameApp::RunWorld(eng::Window* window) {
     return 1;
   }
   // The games service (sign-in, boards, cloud save) outlives every scene.
-  const std::string dataDir = std::filesystem::path(storePath_).parent_path().string();
-  const std::string cloudDir = options_.cloudDir.empty() ? DefaultCloudDir(dataDir) : options_.cloudDir;
-  // A recorded run plays back on its own copy of the saved game, without the cloud.
+  const std::string storeDir = storePath_.empty() ? dataDir : std::filesystem::path(storePath_).parent_path().string();
+  const std::string cloudDir = options_.cloudDir.empty() ? DefaultCloudDir(storeDir) : options_.cloudDir;
+  // A recorded or replayed run keeps to its own saved game: no cloud merges it.
   eng::Ref<PlayGamesServicesManager> games;
-  if (!(replay_ && replay_->playsBack())) games = eng::Ref<PlayGamesServicesManager>(InstallGamesService(world, cloudDir));
+  if (!replay_) games = eng::Ref<PlayGamesServicesManager>(InstallGamesService(world, cloudDir));
   bool beforeSettled = false;
 
   if (replay_) replay_->Attach(window, services.input);

@@ -74,6 +74,8 @@ TEST(CommandLine, ZombieLevelsEndAtNineteenTeamLevelsGoOn) {
     auto r = ParseCommandLine(c.args);
     EXPECT_EQ(r.ok(), c.ok) << c.args[1] << " " << c.args[3] << ": " << r.error;
   }
+}
+
 TEST(CommandLine, RecordedRunFlags) {
   // --timedemo takes a file only when one follows; another option is not one.
   auto r = ParseCommandLine({"--timedemo", "--stats", "--render-scale", "0.5"});

@@ -1,4 +1,4 @@
-#include "game/startup/StatsOverlay.h"
+#include "game/run/StatsOverlay.h"
 
 #include <algorithm>
 #include <cstdio>

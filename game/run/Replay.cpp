@@ -1,4 +1,4 @@
-#include "game/startup/Replay.h"
+#include "game/run/Replay.h"
 
 #include <algorithm>
 #include <bit>
