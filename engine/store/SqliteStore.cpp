@@ -192,14 +192,14 @@ Opened OpenAndCheck(const std::string& path) {
     std::vector<std::string> quick;
     if (Rows(o.db, "PRAGMA quick_check", &quick) != SQLITE_OK || quick != ok)
       return fail(SQLITE_CORRUPT, "damaged: " + what);
-    disorder = "damaged: " + what;
+    disorder = what;
   }
 
   std::vector<std::string> tables;
   rc = Rows(o.db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", &tables);
   if (rc != SQLITE_OK) return fail(rc, Message(o.db, rc));
   bool fresh = tables.empty();
-  if (fresh && !disorder.empty()) return fail(SQLITE_CORRUPT, disorder);
+  if (fresh && !disorder.empty()) return fail(SQLITE_CORRUPT, "damaged: " + disorder);
   if (!fresh) {
     bool matches = false;
     rc = SchemaMatches(o.db, &matches);
