@@ -131,4 +131,33 @@ void BM_StoreSave(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreSave);
 
+// Opening a played save at start-up: the checks of the file and the open.
+// Arg: keys in the save (64 is the archive's size; 2000 a save with many
+// more, with a 1 KiB text every tenth key).
+void BM_StoreOpen(benchmark::State& state) {
+  const char* base = std::getenv("OUTBREAK_BENCH_DIR");
+  std::string tmpl = ((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "outbreak-store-open-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return state.SkipWithError("no folder");
+  const std::string path = tmpl + "/archive.db";
+  {
+    auto store = eng::KeyValueStore::Open(path);
+    if (store->inMemory()) state.SkipWithError("store fell back to memory");
+    for (int64_t k = 0; k < state.range(0); ++k) {
+      const std::string key = "Custom" + std::to_string(k) + "PX";
+      if (k % 10 == 9)
+        store->SetString(key, std::string(1024, char('a' + k % 26)));
+      else
+        store->SetInt(key, static_cast<int32_t>(k));
+    }
+    store->Save();
+  }
+  Timed(state, [&](int64_t) {
+    auto store = eng::KeyValueStore::Open(path);
+    benchmark::DoNotOptimize(store->GetInt("Custom0PX", -1));
+  });
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
+}
+BENCHMARK(BM_StoreOpen)->Arg(64)->Arg(2000);
+
 }  // namespace

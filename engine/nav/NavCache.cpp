@@ -7,6 +7,7 @@
 // against its own size and against what the builder can make.
 #include <DetourAlloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,12 +86,75 @@ bool Finite(const float* v, int n) {
   return true;
 }
 
+// Far enough for any level, near enough that Detour's squared distances and
+// cross products of points stay finite.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool Sane(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxCoordinate) return false;
+  return true;
+}
+
+// A ground polygon as the builder makes it: convex, wound as Detour winds
+// them (clockwise seen from above, so every corner turns the same way), not
+// flat, and each inner edge shared with the neighbour it names, which names
+// it back along the same two vertices. Detour walks rays and paths from
+// polygon to polygon through these edges and relies on each step moving on;
+// a folded polygon or a one-sided neighbour sends a ray round in a circle.
+const char* PolygonShapeError(const dtMeshHeader& h, const float* verts, const dtPoly* polys, int i) {
+  const dtPoly& p = polys[i];
+  const int n = p.vertCount;
+  auto at = [&](int j) { return verts + 3 * p.verts[j % n]; };
+  double area = 0, scale = 0;
+  for (int j = 0; j < n; ++j) {
+    const float* a = at(j);
+    const float* b = at(j + 1);
+    area += double(b[0]) * a[2] - double(a[0]) * b[2];
+    scale = std::max(scale, std::fabs(double(b[0]) - a[0]) + std::fabs(double(b[2]) - a[2]));
+  }
+  // Positive for the winding Detour's builder writes.
+  if (!(area > 1e-6 * scale * scale) || scale <= 0) return "polygon shape";
+  for (int j = 0; j < n; ++j) {
+    const float* a = at(j);
+    const float* b = at(j + 1);
+    const float* c = at(j + 2);
+    const double turn = (double(c[0]) - a[0]) * (double(b[2]) - a[2]) - (double(b[0]) - a[0]) * (double(c[2]) - a[2]);
+    if (turn < -1e-6 * scale * scale) return "polygon shape";
+  }
+  for (int j = 0; j < n; ++j) {
+    const unsigned short nei = p.neis[j];
+    const unsigned short va = p.verts[j], vb = p.verts[(j + 1) % n];
+    if (nei & DT_EXT_LINK) {
+      // A portal to the next tile: an edge on the tile's side it names.
+      const int side = nei & 0xff & ~DT_EXT_LINK;
+      const int k = (side == 0 || side == 4) ? 0 : 2;
+      const float edge = side == 0 || side == 2 ? h.bmax[k] : h.bmin[k];
+      const double slack = 1e-3 * (double(h.bmax[k]) - h.bmin[k]);
+      if ((side & 1) || std::fabs(double(verts[3 * va + k]) - edge) > slack ||
+          std::fabs(double(verts[3 * vb + k]) - edge) > slack)
+        return "polygon portal side";
+      continue;
+    }
+    if (nei == 0) continue;
+    if (nei - 1 >= h.offMeshBase) return "polygon neighbour index";
+    const dtPoly& q = polys[nei - 1];
+    bool back = false;
+    const int qn = std::min<int>(q.vertCount, DT_VERTS_PER_POLYGON);  // a later polygon is not checked yet
+    for (int k = 0; k < qn && !back; ++k)
+      back = q.neis[k] == i + 1 && q.verts[k] == vb && q.verts[(k + 1) % qn] == va;
+    if (!back) return "polygon neighbour link";
+  }
+  return nullptr;
+}
+
 // Every index inside a tile points into its own arrays, as Detour's builder
 // writes them: Detour follows them without a check, so one bad byte would read
 // or write out of bounds while adding the tile or in a later query. `d` is the
 // tile's bytes (4-aligned, as dtAlloc gives them), its size already checked.
 // Returns what is wrong, or nullptr.
-const char* TileContentsError(const unsigned char* d, int maxPolys) {
+const char* TileContentsError(const unsigned char* d, const dtNavMeshParams& params) {
+  const int maxPolys = params.maxPolys;
   const auto& h = *reinterpret_cast<const dtMeshHeader*>(d);
   auto a4 = [](size_t v) { return (v + 3) & ~size_t(3); };
   size_t at = a4(sizeof(dtMeshHeader));
@@ -123,6 +187,29 @@ const char* TileContentsError(const unsigned char* d, int maxPolys) {
   }
   if (!Finite(verts, 3 * h.vertCount) || !Finite(detailVerts, 3 * h.detailVertCount)) return "vertex not finite";
 
+  // Every point of the tile lies within its bounds (a little slack for the
+  // rounding of the builder), the bounds in the cell of the grid the header
+  // names and within a sane distance of the origin: far or crossed points
+  // overflow Detour's squared distances into infinities and NaNs, after which
+  // its queries pick no edge at all (and dereference none) or never end.
+  const float cellX = params.orig[0] + float(h.x) * params.tileWidth;
+  const float cellZ = params.orig[2] + float(h.y) * params.tileHeight;
+  const double slackX = 1e-3 * params.tileWidth, slackZ = 1e-3 * params.tileHeight;
+  if (std::fabs(double(h.bmin[0]) - cellX) > slackX || std::fabs(double(h.bmin[2]) - cellZ) > slackZ ||
+      std::fabs(double(h.bmax[0]) - (cellX + params.tileWidth)) > slackX ||
+      std::fabs(double(h.bmax[2]) - (cellZ + params.tileHeight)) > slackZ || !Sane(h.bmin, 3) || !Sane(h.bmax, 3))
+    return "tile bounds";
+  const double slack[3] = {slackX, 1e-3 * (double(h.bmax[1]) - h.bmin[1]) + 1e-3, slackZ};
+  auto inside = [&](const float* v) {
+    for (int k = 0; k < 3; ++k)
+      if (v[k] < h.bmin[k] - slack[k] || v[k] > h.bmax[k] + slack[k]) return false;
+    return true;
+  };
+  for (int i = 0; i < h.vertCount; ++i)
+    if (!inside(verts + 3 * i)) return "vertex position";
+  for (int i = 0; i < h.detailVertCount; ++i)
+    if (!inside(detailVerts + 3 * i)) return "detail vertex position";
+
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& p = polys[i];
     const bool offMesh = i >= h.offMeshBase;
@@ -139,14 +226,19 @@ const char* TileContentsError(const unsigned char* d, int maxPolys) {
       }
     }
     if (offMesh) continue;
+    if (const char* wrong = PolygonShapeError(h, verts, polys, i)) return wrong;
     const dtPolyDetail& pd = details[i];
     if (uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h.detailVertCount) ||
         uint64_t(pd.triBase) + pd.triCount > uint64_t(h.detailTriCount))
       return "detail mesh range";
+    // Detour finds the nearest point of a polygon on the edges of its detail
+    // triangles; with none, or only ones of one corner, it has no edge to use.
+    if (pd.triCount < 1) return "detail triangle count";
     for (int t = 0; t < pd.triCount; ++t) {
       const unsigned char* tri = detailTris + 4 * (size_t(pd.triBase) + t);
       for (int k = 0; k < 3; ++k)
         if (tri[k] >= p.vertCount + pd.vertCount) return "detail triangle corner";
+      if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return "detail triangle corner";
     }
   }
   for (int i = 0; i < h.bvNodeCount; ++i) {
@@ -158,8 +250,8 @@ const char* TileContentsError(const unsigned char* d, int maxPolys) {
   }
   for (int i = 0; i < h.offMeshConCount; ++i) {
     const dtOffMeshConnection& c = cons[i];
-    if (c.poly < h.offMeshBase || c.poly >= h.polyCount || (c.side != 0xff && c.side > 7) || !Finite(c.pos, 6) ||
-        !std::isfinite(c.rad))
+    if (c.poly < h.offMeshBase || c.poly >= h.polyCount || (c.side != 0xff && c.side > 7) || !Sane(c.pos, 6) ||
+        !std::isfinite(c.rad) || c.rad < 0 || c.rad > kMaxCoordinate)
       return "off-mesh connection";
   }
   return nullptr;
@@ -316,7 +408,7 @@ std::unique_ptr<NavMeshData> LoadNavMeshData(const std::string& path, uint64_t k
     auto* copy = static_cast<unsigned char*>(dtAlloc(n, DT_ALLOC_PERM));
     if (!copy) return damaged("out of memory");
     std::memcpy(copy, src, n);
-    if (const char* wrong = TileContentsError(copy, maxPolys)) {
+    if (const char* wrong = TileContentsError(copy, params)) {
       dtFree(copy);
       return damaged(Str("tile ", i, ": ", wrong, " out of range"));
     }

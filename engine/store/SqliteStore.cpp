@@ -63,13 +63,16 @@ bool IsDamage(int rc) {
 
 // How a file looked when we tried to open it. Unwritable: readable, but its own
 // header makes SQLite refuse every write (damage: we never write such a file).
-// ReadOnly: readable, but the file or its folder can't be written.
-enum class OpenResult { Ok, NotAStore, Unwritable, ReadOnly, Unusable };
+// ReadOnly: readable, but the file or its folder can't be written. Damaged:
+// every page reads, but its rows are out of key order or break the table's
+// rules, so a lookup can miss a row that is there (and a write read back
+// seems lost); its rows still read one after another.
+enum class OpenResult { Ok, NotAStore, Unwritable, ReadOnly, Unusable, Damaged };
 
 struct Opened {
   OpenResult result = OpenResult::Unusable;
   std::string reason;
-  sqlite3* db = nullptr;  // open for reading when Unwritable or ReadOnly
+  sqlite3* db = nullptr;  // open for reading when Unwritable, ReadOnly or Damaged
   int code = SQLITE_OK;   // SQLite's code when Unusable
   bool wal = false;
 };
@@ -175,16 +178,28 @@ Opened OpenAndCheck(const std::string& path) {
   // Closing a WAL database checkpoints into the main file; not while it may be moved aside.
   sqlite3_db_config(o.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  // The full check, not the quick one: only it sees rows out of key order,
+  // which leave a lookup blind to rows that are there. A save is a few pages,
+  // so it costs next to nothing over the quick check.
+  const std::vector<std::string> ok{"ok"};
   std::vector<std::string> check;
-  rc = Rows(o.db, "PRAGMA quick_check", &check);
+  rc = Rows(o.db, "PRAGMA integrity_check", &check);
   if (rc != SQLITE_OK) return fail(rc, Message(o.db, rc));
-  if (check != std::vector<std::string>{"ok"})
-    return fail(SQLITE_CORRUPT, "damaged: " + (check.empty() ? std::string("no check result") : check.front()));
+  std::string disorder;
+  if (check != ok) {
+    // Sound pages with unsound rows can still be read row by row.
+    const std::string what = check.empty() ? std::string("no check result") : check.front();
+    std::vector<std::string> quick;
+    if (Rows(o.db, "PRAGMA quick_check", &quick) != SQLITE_OK || quick != ok)
+      return fail(SQLITE_CORRUPT, "damaged: " + what);
+    disorder = what;
+  }
 
   std::vector<std::string> tables;
   rc = Rows(o.db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", &tables);
   if (rc != SQLITE_OK) return fail(rc, Message(o.db, rc));
   bool fresh = tables.empty();
+  if (fresh && !disorder.empty()) return fail(SQLITE_CORRUPT, "damaged: " + disorder);
   if (!fresh) {
     bool matches = false;
     rc = SchemaMatches(o.db, &matches);
@@ -194,6 +209,11 @@ Opened OpenAndCheck(const std::string& path) {
       for (auto& t : tables) hasKv = hasKv || t == "kv";
       return fail(SQLITE_NOTADB, hasKv ? "table kv has other columns" : "holds other tables than a store");
     }
+  }
+  if (!disorder.empty()) {
+    o.result = OpenResult::Damaged;
+    o.reason = disorder;
+    return o;  // still open, for reading its values
   }
   // SQLite may open a file read-only without saying so (a read-only file, or
   // a header it can read but not write); taking the write lock shows it.
@@ -720,7 +740,9 @@ std::unique_ptr<SqliteStore> MakeStore(sqlite3* db, const std::string& path, boo
 
 // Copies every row of our table from one database to another in one
 // transaction. Rows, not pages: a page copy would also carry a damaged header.
-int CopyRows(sqlite3* from, sqlite3* to, std::string* why) {
+// Salvaging a damaged table, a row the table's rules refuse is left out and
+// the rows read before a read error are kept.
+int CopyRows(sqlite3* from, sqlite3* to, std::string* why, bool salvage = false) {
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   int rc = sqlite3_prepare_v2(from, "SELECT key, kind, value FROM kv", -1, &get, nullptr);
@@ -735,12 +757,14 @@ int CopyRows(sqlite3* from, sqlite3* to, std::string* why) {
     int step = sqlite3_step(get);
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) {
+      if (salvage) break;
       rc = step;
       *why = sqlite3_errmsg(from);
       break;
     }
     for (int i = 0; i < 3; ++i) sqlite3_bind_value(put, i + 1, sqlite3_column_value(get, i));
     rc = sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(to);
+    if (salvage && (rc & 0xff) == SQLITE_CONSTRAINT) rc = SQLITE_OK;
     if (rc != SQLITE_OK) *why = sqlite3_errmsg(to);
     sqlite3_reset(put);
   }
@@ -802,7 +826,7 @@ class MapStore final : public KeyValueStore {
 };
 
 // A store in memory; when `from` is given, it starts with the rows of that database.
-std::unique_ptr<SqliteStore> SqliteMemoryStore(const std::string& path, sqlite3* from) {
+std::unique_ptr<SqliteStore> SqliteMemoryStore(const std::string& path, sqlite3* from, bool salvage = false) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
@@ -810,7 +834,7 @@ std::unique_ptr<SqliteStore> SqliteMemoryStore(const std::string& path, sqlite3*
   std::vector<std::string> hasTable;
   if (from && Rows(from, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'kv'", &hasTable) != SQLITE_OK)
     hasTable = {"kv"};  // let the copy say why it can't read
-  if (rc == SQLITE_OK && !hasTable.empty() && CopyRows(from, db, &reason) != SQLITE_OK) {
+  if (rc == SQLITE_OK && !hasTable.empty() && CopyRows(from, db, &reason, salvage) != SQLITE_OK) {
     Log::Error(Format("Store \"{0}\": could not read its values ({1}); starting on defaults.", path, reason));
     sqlite3_exec(db, "DELETE FROM kv", nullptr, nullptr, nullptr);
   }
@@ -914,7 +938,8 @@ sqlite3* OpenForReading(const std::string& path, std::string* note) {
 // The values of a file SQLite won't write, read by then, go into a fresh file
 // in its place (the damaged file already moved to `aside`).
 std::unique_ptr<KeyValueStore> FreshWithValues(const std::string& path, std::unique_ptr<SqliteStore> values,
-                                               const std::string& reason, const std::string& aside) {
+                                               const std::string& reason, const std::string& aside,
+                                               const char* what = "can't be written") {
   Opened fresh = OpenAndCheck(path);
   std::string why;
   std::unique_ptr<SqliteStore> store;
@@ -926,33 +951,36 @@ std::unique_ptr<KeyValueStore> FreshWithValues(const std::string& path, std::uni
   }
   if (store && CopyRows(values->db(), store->db(), &why) != SQLITE_OK) store.reset();
   if (!store) {
-    Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\", but a fresh file could not be "
+    Log::Error(Format("Store file \"{0}\" {4} ({1}); moved it to \"{2}\", but a fresh file could not be "
                       "made ({3}); its values are kept in memory only and will be lost when the game ends.",
-                      path, reason, aside, why));
+                      path, reason, aside, why, what));
     return values;
   }
-  Log::Error(Format("Store file \"{0}\" can't be written ({1}); moved it to \"{2}\" and carried its values into a "
+  Log::Error(Format("Store file \"{0}\" {3} ({1}); moved it to \"{2}\" and carried its values into a "
                     "fresh file.",
-                    path, reason, aside));
+                    path, reason, aside, what));
   if (fresh.wal) store->CheckpointInBackground();
   return store;
 }
 
-// A file with a header SQLite won't write: its values go into a fresh file in
-// its place and the damaged file (with its side files) is kept beside it.
+const char* Damage(const Opened& o) { return o.result == OpenResult::Damaged ? "is damaged" : "can't be written"; }
+
+// A file with a header SQLite won't write, or with rows out of order: its
+// values go into a fresh file in its place and the damaged file (with its
+// side files) is kept beside it.
 std::unique_ptr<KeyValueStore> Recover(const std::string& path, Opened& o) {
-  auto values = SqliteMemoryStore(path, o.db);
+  auto values = SqliteMemoryStore(path, o.db, o.result == OpenResult::Damaged);
   sqlite3_close(o.db);
   o.db = nullptr;
   if (!values) return Fallback(path, o.reason);
   std::string aside, error;
   if (!MoveAside(path, &aside, &error)) {
-    Log::Error(Format("Store file \"{0}\" can't be written ({1}), and {2}; its values are kept in memory only and "
+    Log::Error(Format("Store file \"{0}\" {3} ({1}), and {2}; its values are kept in memory only and "
                       "will be lost when the game ends.",
-                      path, o.reason, error));
+                      path, o.reason, error, Damage(o)));
     return values;
   }
-  return FreshWithValues(path, std::move(values), o.reason, aside);
+  return FreshWithValues(path, std::move(values), o.reason, aside, Damage(o));
 }
 
 // Finishes a move aside that a kill cut short, before SQLite opens a main file
@@ -971,10 +999,10 @@ std::unique_ptr<KeyValueStore> ResumeCutShortMove(const std::string& path) {
   // A file SQLite won't write gives its values to the fresh file, read where
   // it now lies, together with its log again.
   Opened moved = OpenAndCheck(target);
-  if (moved.result == OpenResult::Unwritable) {
-    auto values = SqliteMemoryStore(path, moved.db);
+  if (moved.result == OpenResult::Unwritable || moved.result == OpenResult::Damaged) {
+    auto values = SqliteMemoryStore(path, moved.db, moved.result == OpenResult::Damaged);
     sqlite3_close(moved.db);
-    if (values) return FreshWithValues(path, std::move(values), moved.reason, target);
+    if (values) return FreshWithValues(path, std::move(values), moved.reason, target, Damage(moved));
   } else {
     sqlite3_close(moved.db);
   }
@@ -1010,7 +1038,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
                path, o.reason, aside));
     o = OpenAndCheck(path);
   }
-  if (o.result == OpenResult::Unwritable) return Recover(path, o);
+  if (o.result == OpenResult::Unwritable || o.result == OpenResult::Damaged) return Recover(path, o);
   if (o.result == OpenResult::ReadOnly) {
     // Keep the player's values for this run.
     auto store = Fallback(path, o.reason, o.db);
