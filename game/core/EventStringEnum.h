@@ -66,6 +66,12 @@ struct EventStringEnum {
   static constexpr const char* OnShowGameEndEffect = "On_Show_Game_End_Effect";
   static constexpr const char* OnCloseGameEndEffect = "On_Close_Game_End_Effect";
   static constexpr const char* OnResetCrouch = "On_Reset_Crouch";
+  // The settings panel's key-bindings row was pressed; the bindings window opens on it: ().
+  static constexpr const char* OnOpenKeyBindings = "On_Open_Key_Bindings";
+  // The control layout was saved; live controls and editor handles take it again: ().
+  static constexpr const char* OnCustomConfigSaved = "On_Custom_Config_Saved";
+  // The settings panel was shown (true) or hidden (false) in a match: (bool shown).
+  static constexpr const char* OnSettingShown = "On_Setting_Shown";
 };
 
 

@@ -162,6 +162,12 @@ void SimpleHUD::Listen(bool on) {
   hook(EventStringEnum::OnShowPartnerUI, &SimpleHUD::ShowPartNerUI);
   hook(EventStringEnum::OnShowGameEndEffect, &SimpleHUD::ShowGameEndEffect);
   hook(EventStringEnum::OnCloseGameEndEffect, &SimpleHUD::CloseEndGameEffect);
+  hook(EventStringEnum::OnBackKey, &SimpleHUD::OnBackKey);
+}
+
+void SimpleHUD::OnBackKey() {
+  // The back key opens the settings panel (which pauses) and closes it again.
+  if (settingObj) Show(settingObj, !Showing(settingObj));
 }
 
 void SimpleHUD::Start() {

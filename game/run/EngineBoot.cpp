@@ -27,12 +27,14 @@
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
+#include "game/hud/customize/CustomizeComponents.h"
 #include "game/hud/ControlsComponents.h"
 #include "game/hud/CrosshairComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
 #include "game/services/ads/AdsSetup.h"
+#include "game/ui/settings/SettingsComponents.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/hub/HubComponents.h"
 #include "game/ui/levels/LevelSelectComponents.h"
@@ -67,10 +69,12 @@ void RegisterAllComponents() {
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
+  RegisterCustomizeComponents(r);
   RegisterUiFrameworkComponents(r);
   RegisterHubComponents(r);
   RegisterLevelSelectComponents(r);
   RegisterNoticeComponents(r);
+  RegisterSettingsComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);

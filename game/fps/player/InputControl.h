@@ -89,7 +89,7 @@ class InputControl : public eng::Component {
   float triggerReleaseLevel = 0.3f;  // and as released below this
   bool capturePointer = true;        // clicks in the view capture the mouse pointer
 
-  // The settings panel's hook for the back key; unset, the key only frees the pointer.
+  // The back key frees the pointer and raises OnBackKey; the match's settings panel opens on it.
 
   eng::Ref<FPSPlayer> FPSPlayerComponent;  // the player controller on this object
   eng::Ref<eng::Joystick> moveJoystic;     // the kit's "moveJoystick"
