@@ -7,6 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/CharacterDamage.h"
 #include "game/combat/LocationDamage.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/fps/ai/Explosion.h"
 #include "game/fps/ai/IDamageable.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -60,6 +62,8 @@ void ZombieExplosion::Blast() {
         blast.amount = damage;
         blast.attackerPosition = explosePosition;
         player->TakeDamage(blast);
+        // The player's screen shows where the blast came from.
+        Events().TriggerEvent<eng::Transform*, bool>(EventStringEnum::OnDamageEffect, transform(), true);
       }
     } else if (g->layer == kCharacterLayer) {
       if (auto* cd = g->GetComponent<CharacterDamage>())

@@ -68,6 +68,9 @@ struct EventStringEnum {
   static constexpr const char* OnResetCrouch = "On_Reset_Crouch";
   // The settings panel's key-bindings row was pressed; the bindings window opens on it: ().
   static constexpr const char* OnOpenKeyBindings = "On_Open_Key_Bindings";
+  // A pickup was taken; the HUD's pick-up panel shows "+count" with the picture of the type
+  // (0 health, 1 ammunition, 2 grenades): (int count, int type).
+  static constexpr const char* OnShowPickUp = "On_Show_Pick_Up";
   // The control layout was saved; live controls and editor handles take it again: ().
   static constexpr const char* OnCustomConfigSaved = "On_Custom_Config_Saved";
   // The settings panel was shown (true) or hidden (false) in a match: (bool shown).

@@ -163,6 +163,7 @@ void SimpleHUD::Listen(bool on) {
   hook(EventStringEnum::OnShowGameEndEffect, &SimpleHUD::ShowGameEndEffect);
   hook(EventStringEnum::OnCloseGameEndEffect, &SimpleHUD::CloseEndGameEffect);
   hook(EventStringEnum::OnBackKey, &SimpleHUD::OnBackKey);
+  hook(EventStringEnum::OnShowPickUp, &SimpleHUD::ShowPickUpPanel);
 }
 
 void SimpleHUD::OnBackKey() {

@@ -28,11 +28,13 @@
 #include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
 #include "game/hud/customize/CustomizeComponents.h"
+#include "game/hud/indicators/IndicatorComponents.h"
 #include "game/hud/ControlsComponents.h"
 #include "game/hud/CrosshairComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
+#include "game/match/pickups/PickupComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/ui/settings/SettingsComponents.h"
 #include "game/ui/UiFramework.h"
@@ -59,6 +61,7 @@ void RegisterAllComponents() {
   RegisterFpsAiComponents(r);
   RegisterFpsPlayerComponents(r);
   RegisterMatchComponents(r);
+  RegisterPickupComponents(r);
   RegisterCombatComponents(r);
   RegisterWeaponDataComponents(r);
   RegisterWeaponBehaviorComponents(r);
@@ -70,6 +73,7 @@ void RegisterAllComponents() {
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
   RegisterCustomizeComponents(r);
+  RegisterIndicatorComponents(r);
   RegisterUiFrameworkComponents(r);
   RegisterHubComponents(r);
   RegisterLevelSelectComponents(r);
