@@ -26,6 +26,7 @@
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
 #include "game/core/Localization.h"
+#include "game/ui/settings/Setting.h"
 
 namespace outbreak {
 
@@ -118,7 +119,8 @@ int GameApp::Run() {
     eng::WindowOptions wo;
     wo.width = options_.width;
     wo.height = options_.height;
-    wo.fullscreen = options_.fullscreen;
+    // Fullscreen from the command line or as the player left it in the settings.
+    wo.fullscreen = options_.fullscreen || eng::Prefs::GetInt(Setting::kFullscreenKey, 0) == 1;
     std::string error;
     window = eng::Window::Create(wo, &error);
     if (!window) {

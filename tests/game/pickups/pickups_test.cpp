@@ -197,3 +197,21 @@ TEST_F(Pickups, RandomPickupsRollEvery45Seconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pickups, AnythingEnteringTheEdgeClimbTriggerSwitchesOnItsTarget) {
+  GameObject* ledge = world.CreateObject("Ledge");
+  auto* box = ledge->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->SetEnabled(false);
+  GameObject* g = world.CreateObject("EdgeTrigger");
+  auto* trigger = g->AddComponent<EdgeClimbTriggerActivate>();
+  trigger->triggerToActivate = box;
+  GameObject* crate = world.CreateObject("Crate");
+  auto* c = crate->AddComponent<BoxCollider>();
+  trigger->OnTriggerEnter(*c);
+  EXPECT_TRUE(box->enabled());
+}
+
+}  // namespace
