@@ -87,7 +87,7 @@ void InputControl::FindControls() {
 }
 
 void InputControl::ClearPresses() {
-  grenadePress = medicalKitPress = backPress = false;
+  grenadePress = medicalKitPress = backPress = flashlightPress = false;
   keyThrow_ = false;
 }
 
@@ -199,6 +199,7 @@ void InputControl::ReadControls() {
 
   grenadePress = Input::GetKeyDown('g') || PadDown(ControllerButton::Y);
   medicalKitPress = Input::GetKeyDown('h') || PadDown(ControllerButton::DpadUp);
+  flashlightPress = Input::GetKeyDown('f') || PadDown(ControllerButton::DpadDown);
 
   // A grenade key readies the grenade through the control canvas (grenadeHold);
   // once it is up, letting go of the key is the fire button going up.

@@ -10,6 +10,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -84,6 +85,18 @@ TEST(SettingsPictures, PanelEditorMidDragAndAnArrowFromBehind) {
   RenderSystem* render = world.GetSystem<RenderSystem>();
   ASSERT_NE(render, nullptr);
   step(30);
+
+  // The night map without and with the weapon light (F).
+  EXPECT_TRUE(render->SaveScreenshot(out + "/light_off.png"));
+  InputEvent key;
+  key.type = InputEventType::KeyDown;
+  key.key = 'f';
+  services.input->Feed(key);
+  step(1);
+  key.type = InputEventType::KeyUp;
+  services.input->Feed(key);
+  step(2);
+  EXPECT_TRUE(render->SaveScreenshot(out + "/light_on.png"));
 
   // A zombie right behind the player, striking.
   GameObject* p = world.FindWithTag("Player");
