@@ -1016,6 +1016,12 @@ def main():
             point("Smoke", (m[0], m[1], m[2] + 0.02), [smoke(4, (0.03, 0.06), (0.5, 0.9))]),
             point("BarrelSmoke", m, [smoke(1, (0.02, 0.04), (0.8, 1.4))]),
         ]
+        if wb.get("useLight"):
+            # The weapon light: a white spot kept on the view while it is on (off when drawn first).
+            sway_children.append({"name": "FlashLight", "components": [
+                {"type": "Light", "enabled": False, "lightType": "Spot", "color": "#FFF2D6", "intensity": 8,
+                 "range": 22, "spotAngle": 38}]})
+            wb["spot"] = "Sway/FlashLight"
         root = {
             "name": name,
             "components": [

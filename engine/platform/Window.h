@@ -71,6 +71,10 @@ class Window : public EngineSystem {
   void StartTextInput();
   void StopTextInput();
   void SetTitle(const std::string& title);
+  // Switches between the window and borderless fullscreen at the desktop resolution; false when
+  // the video driver refuses.
+  bool SetFullscreen(bool on);
+  bool fullscreen() const;
 
   int width() const { return width_; }
   int height() const { return height_; }

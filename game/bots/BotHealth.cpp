@@ -1,5 +1,7 @@
 #include "game/bots/BotHealth.h"
 
+#include "game/combat/PickupDrop.h"
+
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/audio/AudioLibrary.h"
@@ -123,7 +125,7 @@ void BotHealth::Drop() {
   g->transform()->SetRotation(eng::Quat(glm::radians(gunItemRotation)));
   lastDrop_ = g;
   if (gunStayTime > 0)
-    for (IDropLifetime* life : g->GetComponents<IDropLifetime>()) {
+    for (IPickupDrop* life : g->GetComponents<IPickupDrop>()) {
       life->DestroyWeapon(gunStayTime);
       break;
     }

@@ -48,13 +48,6 @@ inline float ScaleBulletDamage(float damage, int level) {
   return damage;
 }
 
-// A dropped pickup whose lifetime the dying bot starts (the match's pickups implement it).
-class IDropLifetime {
- public:
-  virtual ~IDropLifetime() = default;
-  virtual void DestroyWeapon(float waitTime) = 0;
-};
-
 // The HUD's current kill streak, which picks the announcer's line.
 class IKillStreak {
  public:

@@ -1,4 +1,5 @@
 #include "game/combat/CharacterDamage.h"
+#include "game/combat/PickupDrop.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -241,6 +242,8 @@ void CharacterDamage::Die() {
     if (ai->agent) ai->agent->isStopped = true;
     ai->StopAllRoutines();
   }
+  // A zombie (no gun to drop) may leave a pickup where it fell.
+  if (!gunObj) DropItem(transform()->position());
   if (deadReplacement.empty()) return;
   eng::World* w = world();
   // Stuck arrow projectiles would be released here; the framework has none yet.
@@ -322,8 +325,35 @@ void CharacterDamage::DropGun() {
   g->transform()->SetEulerAngles(gunItemRotation);
   eng::Vec3 at = gunClonePosition ? gunClonePosition->transform()->position() : gt->position();
   g->transform()->SetPosition(at + eng::Vec3(0, 0.3f, 0));
-  // The pickups' own timed removal is not written yet; the world's timer does the same.
-  if (gunStayTime > 0) world()->Destroy(g, gunStayTime);
+  // The pickup removes itself (releasing what stuck to it); a plain object is destroyed on a timer.
+  if (gunStayTime > 0) {
+    if (auto* drop = g->GetComponent<IPickupDrop>())
+      drop->DestroyWeapon(gunStayTime);
+    else
+      world()->Destroy(g, gunStayTime);
+  }
+}
+
+void CharacterDamage::DropItem(eng::Vec3 at) {
+  if (gunItem.empty() || gunItemChance <= 0) return;
+  // Its own draw, from the body and the moment: the match's random sequence (spawns, spread)
+  // stays what it was without drops.
+  uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4) * 2654435761u ^
+               static_cast<uint32_t>(eng::Time::frameCount()) * 40503u;
+  h ^= h >> 15;
+  if (static_cast<int>(h % 100u) >= gunItemChance) return;
+  eng::TemplatePtr tpl = eng::Resources::LoadTemplate(gunItem);
+  eng::GameObject* g = tpl ? eng::Resources::Instantiate(*world(), tpl, nullptr, at + eng::Vec3(0, 0.45f, 0)) : nullptr;
+  if (!g) {
+    eng::Log::Warning(eng::Str("CharacterDamage ", gameObject()->path(), ": pickup \"", gunItem, "\" could not be made"));
+    return;
+  }
+  if (gunStayTime > 0) {
+    if (auto* drop = g->GetComponent<IPickupDrop>())
+      drop->DestroyWeapon(gunStayTime);
+    else
+      world()->Destroy(g, gunStayTime);
+  }
 }
 
 void CharacterDamage::RagdollSwitch() {
@@ -388,6 +418,7 @@ void CharacterDamage::Reflect(eng::ComponentRegistry& r) {
       .Field("hitPoints", &CharacterDamage::hitPoints)
       .Field("attackForce", &CharacterDamage::attackForce)
       .Field("gunItem", &CharacterDamage::gunItem)
+      .Field("gunItemChance", &CharacterDamage::gunItemChance)
       .Field("gunObj", &CharacterDamage::gunObj)
       .Field("gunClonePosition", &CharacterDamage::gunClonePosition)
       .Field("gunItemRotation", &CharacterDamage::gunItemRotation)

@@ -49,6 +49,8 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
   float initialHitPoints = 100;
   float attackForce = 2.75f;
   std::string gunItem;  // pickup template path
+  // Percent of deaths that leave the pickup when there is no gun to drop (zombies).
+  int gunItemChance = 0;
   eng::Ref<eng::GameObject> gunObj;
   eng::Ref<eng::GameObject> gunClonePosition;
   eng::Ref<eng::GameObject> gunInst;
@@ -111,6 +113,7 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
   void Unregister();
   void RagdollSwitch();
   void DropGun();
+  void DropItem(eng::Vec3 at);
 };
 
 }  // namespace outbreak

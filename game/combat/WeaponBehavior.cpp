@@ -176,6 +176,7 @@ void WeaponBehavior::Update() {
   }
 
   if (hp > 0) {
+    WeaponLightPass();
     TriggerPass();
     ManualReloadPass();
   } else if (doReleaseFire) {
@@ -188,6 +189,7 @@ void WeaponBehavior::Update() {
 
 void WeaponBehavior::LateUpdate() {
   MuzzleFlashFade();
+  PlaceWeaponLight();
   if (!unarmed) UpdateGunAngles();
   // Third-person view hides the first-person model.
   const bool tp = thirdPerson();

@@ -218,6 +218,9 @@ struct WeaponSettings {
   eng::Ref<eng::MeshRenderer> lightConeMesh;
   eng::Ref<eng::Light> spot, point;
   float pointRange2Cam = 8, pointRange1Cam = 0.2f;
+  // Toggles the light on the light key (or the zoom switch) and keeps the spot on the view.
+  void WeaponLightPass();
+  void PlaceWeaponLight();
   // View settings the aim and camera controllers read.
   float zoomSensitivity = 0.3f;
   bool canJumpZoom = false, cantMoveOnZoom = false;

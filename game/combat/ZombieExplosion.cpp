@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/CharacterDamage.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/fps/ai/Explosion.h"
 #include "game/fps/ai/IDamageable.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -59,6 +61,8 @@ void ZombieExplosion::Blast() {
         blast.amount = damage;
         blast.attackerPosition = explosePosition;
         player->TakeDamage(blast);
+        // The player's screen shows where the blast came from.
+        Events().TriggerEvent<eng::Transform*, bool>(EventStringEnum::OnDamageEffect, transform(), true);
       }
     } else if (g->layer == kCharacterLayer) {
       // Characters take it where it reaches their hit colliders, each

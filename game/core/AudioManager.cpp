@@ -104,7 +104,7 @@ void AudioManager::PlayBackGroundMusic(MusicType musicType, bool loop) {
   if (music->clip == clip && music->isPlaying()) return;
   music->mute = false;
   music->clip = clip;
-  music->volume = SoundSettings::MusicIsOn() ? kMusicVolume : 0.f;
+  music->volume = SoundSettings::MusicIsOn() ? kMusicVolume * SoundSettings::MusicVolume() : 0.f;
   music->Play();
   music->loop = loop;
 }
@@ -132,18 +132,18 @@ void AudioManager::PlayEffect(const std::shared_ptr<eng::AudioClip>& clip) {
 
 void AudioManager::SoundVolume() {
   _isSoundVolumeOn = SoundSettings::SoundIsOn();
-  if (eng::AudioSource* s = _soundAudioSource.get()) s->volume = _isSoundVolumeOn ? 1.f : 0.f;
+  if (eng::AudioSource* s = _soundAudioSource.get()) s->volume = _isSoundVolumeOn ? SoundSettings::SoundVolume() : 0.f;
 }
 
 void AudioManager::MusicVolume() {
   _isMusicVolumeOn = SoundSettings::MusicIsOn();
-  if (eng::AudioSource* s = _musicAudioSource.get()) s->volume = _isMusicVolumeOn ? kMusicVolume : 0.f;
+  if (eng::AudioSource* s = _musicAudioSource.get()) s->volume = _isMusicVolumeOn ? kMusicVolume * SoundSettings::MusicVolume() : 0.f;
 }
 
 void AudioManager::SetIsSoundVolumeOn(bool) { SoundVolume(); }
 void AudioManager::SetIsMusicVolumeOn(bool) { MusicVolume(); }
 
-float AudioManager::GetSourcesVolume() const { return SoundSettings::SoundIsOn() ? 1.f : 0.f; }
+float AudioManager::GetSourcesVolume() const { return SoundSettings::SoundIsOn() ? SoundSettings::SoundVolume() : 0.f; }
 
 void AudioManager::JustMuteGamingMusic(bool isMute) {
   isMusicMute = isMute;

@@ -54,7 +54,8 @@ class AudioManager : public eng::Component {
   // The same checks for a clip given directly; it is not remembered.
   void PlayEffect(const std::shared_ptr<eng::AudioClip>& clip);
 
-  // Apply the archive's switches to the sources (effects 1 or 0, music 0.8 or 0).
+  // Apply the archive's switches and volumes to the sources (effects: the effects volume or 0,
+  // music: 0.8 times the music volume or 0).
   void SoundVolume();
   void MusicVolume();
   bool isSoundVolumeOn() const { return _isSoundVolumeOn; }
@@ -62,7 +63,7 @@ class AudioManager : public eng::Component {
   // Re-apply from the archive; the value given is not used.
   void SetIsSoundVolumeOn(bool value);
   void SetIsMusicVolumeOn(bool value);
-  // 1 when sound is on in the archive, else 0.
+  // The effects volume when sound is on in the archive, else 0.
   float GetSourcesVolume() const;
 
   void JustMuteGamingMusic(bool isMute);

@@ -76,8 +76,15 @@ struct EventStringEnum {
   static constexpr const char* OnShowKillerInfo = "On_Show_Killer_Info";
   // The respawned player's protection effect: ().
   static constexpr const char* OnShowAddGodManEffect = "On_Show_AddGodMan_Effect";
-  // A pickup was taken: (int count, int type: 0 health, 1 ammunition, 2 grenades).
-  static constexpr const char* OnShowPickUpPanel = "On_Show_PickUp_Panel";
+  // The settings panel's key-bindings row was pressed; the bindings window opens on it: ().
+  static constexpr const char* OnOpenKeyBindings = "On_Open_Key_Bindings";
+  // A pickup was taken; the HUD's pick-up panel shows "+count" with the picture of the type
+  // (0 health, 1 ammunition, 2 grenades): (int count, int type).
+  static constexpr const char* OnShowPickUp = "On_Show_Pick_Up";
+  // The control layout was saved; live controls and editor handles take it again: ().
+  static constexpr const char* OnCustomConfigSaved = "On_Custom_Config_Saved";
+  // The settings panel was shown (true) or hidden (false) in a match: (bool shown).
+  static constexpr const char* OnSettingShown = "On_Setting_Shown";
 };
 
 

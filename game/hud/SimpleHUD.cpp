@@ -174,7 +174,13 @@ void SimpleHUD::Listen(bool on) {
   hook(EventStringEnum::OnBotKilledByPlayer, &SimpleHUD::KillEvent);
   hook(EventStringEnum::OnShowKillerInfo, &SimpleHUD::ShowKillerInfo);
   hook(EventStringEnum::OnShowAddGodManEffect, &SimpleHUD::ShowAddGodManEffect);
-  hook(EventStringEnum::OnShowPickUpPanel, &SimpleHUD::ShowPickUpPanel);
+  hook(EventStringEnum::OnBackKey, &SimpleHUD::OnBackKey);
+  hook(EventStringEnum::OnShowPickUp, &SimpleHUD::ShowPickUpPanel);
+}
+
+void SimpleHUD::OnBackKey() {
+  // The back key opens the settings panel (which pauses) and closes it again.
+  if (settingObj) Show(settingObj, !Showing(settingObj));
 }
 
 void SimpleHUD::Start() {

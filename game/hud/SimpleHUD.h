@@ -143,6 +143,7 @@ class SimpleHUD : public eng::Component, public IRevivalPanel, public INoAmmoPan
   void ShowAddGodManEffect();
   void ShowNoBulletPlane() override;
   void ShowNoTimePlane();
+  void OnBackKey();
   void ShowRevivalPlane(int targetId, std::function<void(bool)> callback) override;
   void ShowNormalRevivalPlane(std::function<void(bool)> callback) override;
   void OnClickShowRevivalVideo();

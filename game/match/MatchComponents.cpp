@@ -7,7 +7,6 @@
 #include "engine/resources/Resources.h"
 #include "game/match/GameController.h"
 #include "game/match/GameControllerNormalMode.h"
-#include "game/match/Pickups.h"
 
 namespace outbreak {
 
@@ -47,19 +46,6 @@ void RegisterMatchComponents(eng::ComponentRegistry& r) {
       .Property<std::string>("ac_Start", [](G& g, std::string p) { g.ac_Start = Clip(p); })
       .Field("audioSource", &G::audioSource)
       .Field("bgMusicSource", &G::bgMusicSource);
-  using A = AmmoPickup;
-  r.Register<A>("AmmoPickup")
-      .Field("weaponNumber", &A::weaponNumber)
-      .Field("removeOnUse", &A::removeOnUse)
-      .Field("ammoToAdd", &A::ammoToAdd)
-      .Property<std::string>("pickupSound", [](A& a, std::string p) { a.pickupSound = Clip(p); })
-      .Property<std::string>("fullSound", [](A& a, std::string p) { a.fullSound = Clip(p); });
-  using H = HealthPickup;
-  r.Register<H>("HealthPickup")
-      .Field("healthToAdd", &H::healthToAdd)
-      .Field("removeOnUse", &H::removeOnUse)
-      .Property<std::string>("pickupSound", [](H& a, std::string p) { a.pickupSound = Clip(p); })
-      .Property<std::string>("fullSound", [](H& a, std::string p) { a.fullSound = Clip(p); });
 }
 
 }  // namespace outbreak

@@ -31,15 +31,19 @@
 #include "game/fps/ai/FpsAiComponents.h"
 #include "game/fps/effects/EffectsComponents.h"
 #include "game/fps/player/FpsPlayerComponents.h"
+#include "game/hud/customize/CustomizeComponents.h"
+#include "game/hud/indicators/IndicatorComponents.h"
 #include "game/hud/ControlsComponents.h"
 #include "game/hud/CrosshairComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/match/FinishComponents.h"
 #include "game/match/MatchComponents.h"
+#include "game/match/pickups/PickupComponents.h"
 #include "game/progression/ProgressionComponents.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/progression/LeaderBoardComponents.h"
 #include "game/services/games/GamesSetup.h"
+#include "game/ui/settings/SettingsComponents.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/bindings/KeyBindingsPlane.h"
 #include "game/ui/characters/CharacterComponents.h"
@@ -69,6 +73,7 @@ void RegisterAllComponents() {
   RegisterFpsPlayerComponents(r);
   RegisterBotComponents(r);
   RegisterMatchComponents(r);
+  RegisterPickupComponents(r);
   RegisterCombatComponents(r);
   RegisterWeaponDataComponents(r);
   RegisterWeaponBehaviorComponents(r);
@@ -82,6 +87,8 @@ void RegisterAllComponents() {
   RegisterControlsComponents(r);
   RegisterCrosshairComponents(r);
   RegisterHudComponents(r);
+  RegisterCustomizeComponents(r);
+  RegisterIndicatorComponents(r);
   RegisterUiFrameworkComponents(r);
   RegisterHubComponents(r);
   RegisterLevelSelectComponents(r);
@@ -90,6 +97,7 @@ void RegisterAllComponents() {
   RegisterBindingsComponents(r);
   RegisterShopComponents(r);
   RegisterCharacterComponents(r);
+  RegisterSettingsComponents(r);
   RegisterLocalizationComponents(r);
   RegisterStartupComponents(r);
   RegisterSandboxComponents(r);

@@ -40,6 +40,7 @@
 #include "game/run/Replay.h"
 #include "game/run/StatsOverlay.h"
 #include "game/core/Localization.h"
+#include "game/ui/settings/Setting.h"
 
 namespace outbreak {
 

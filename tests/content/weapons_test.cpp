@@ -31,6 +31,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/combat/PlayerWeapons.h"
+#include "engine/render/Light.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/data/ArchiveData.h"
 #include "game/run/EngineBoot.h"
@@ -96,6 +97,7 @@ double BehaviourValue(const WeaponBehavior& w, const std::string& key, bool& kno
       {"bulletsPerClip", [](const WeaponBehavior& b) { return b.bulletsPerClip; }},
       {"bulletsToReload", [](const WeaponBehavior& b) { return b.bulletsToReload; }},
       {"useRecoilIncrease", [](const WeaponBehavior& b) { return b.useRecoilIncrease; }},
+      {"useLight", [](const WeaponBehavior& b) { return b.useLight; }},
       {"projectileCount", [](const WeaponBehavior& b) { return b.projectileCount; }},
       {"shotSpread", [](const WeaponBehavior& b) { return b.shotSpread; }},
       {"canZoom", [](const WeaponBehavior& b) { return b.canZoom; }},
@@ -233,6 +235,11 @@ TEST_F(WeaponTemplates, EveryCatalogueWeaponLoadsWithItsPointsAndTheCataloguesVa
     ASSERT_TRUE(wb->muzzleSmokeParticles);
     EXPECT_EQ(wb->muzzleSmokeParticles->transform(), smoke);
     EXPECT_TRUE(wb->weaponMesh);
+    if (wb->useLight) {
+      ASSERT_TRUE(wb->spot) << "a weapon with a light names its spot";
+      EXPECT_EQ(wb->spot->transform(), g->transform()->Find("Sway/FlashLight"));
+      EXPECT_FALSE(wb->spot->enabled()) << "the light starts off";
+    }
 
     // The record's figures and its "weaponBehavior" values.
     EXPECT_EQ(wb->damage, rec.power);

@@ -91,7 +91,7 @@ void InputControl::FindControls() {
 }
 
 void InputControl::ClearPresses() {
-  grenadePress = medicalKitPress = backPress = false;
+  grenadePress = medicalKitPress = backPress = flashlightPress = false;
   keyThrow_ = false;
 }
 
@@ -221,6 +221,7 @@ void InputControl::ReadControls() {
   // Keys by action, so a rebinding (KeyBindings) reaches them.
   grenadePress = Input::GetButtonDown("Grenade") || PadDown(ControllerButton::Y);
   medicalKitPress = Input::GetButtonDown("MedicalKit") || PadDown(ControllerButton::DpadUp);
+  flashlightPress = Input::GetKeyDown('f') || PadDown(ControllerButton::DpadDown);
 
   // A grenade key readies the grenade through the control canvas (grenadeHold);
   // once it is up, letting go of the key is the fire button going up.

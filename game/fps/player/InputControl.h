@@ -52,7 +52,8 @@ class InputControl : public eng::Component {
   bool crouchHold = false;
   bool sprintHold = false;
   bool zoomHold = false, zoomPress = false;
-  bool meleePress = false, flashlightPress = false;  // no control gives these
+  bool meleePress = false;        // no control gives this
+  bool flashlightPress = false;   // F, the gamepad's d-pad down: the weapon light
   bool grenadeHold = false;                          // set by the grenade button, cleared by the weapon code
   bool autoShoot = false;                            // set by the crosshair's auto-fire; keeps fireHold on
 
@@ -95,7 +96,7 @@ class InputControl : public eng::Component {
   float triggerReleaseLevel = 0.3f;  // and as released below this
   bool capturePointer = true;        // clicks in the view capture the mouse pointer
 
-  // The settings panel's hook for the back key; unset, the key only frees the pointer.
+  // The back key frees the pointer and raises OnBackKey; the match's settings panel opens on it.
 
   eng::Ref<FPSPlayer> FPSPlayerComponent;  // the player controller on this object
   eng::Ref<eng::Joystick> moveJoystic;     // the kit's "moveJoystick"

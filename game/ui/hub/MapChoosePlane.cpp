@@ -65,6 +65,8 @@ void MapChoosePlane::Awake() {
   eng::Time::SetTimeScale(1.f);
   Instance = this;
   Events().AddEventListener(EventStringEnum::OnOpenCharacterWindow, this, &MapChoosePlane::OpenCharacterWindow);
+  // The settings' key-bindings row opens the bindings window over the menu.
+  Events().AddEventListener(EventStringEnum::OnOpenKeyBindings, this, &MapChoosePlane::OpenKeyBindings);
   if (LoadingOnces* once = LoadingOnces::Instance.get()) loadingOnce = eng::Ref<LoadingOnces>(once);
 
   using L = EventTriggerListener;
@@ -102,6 +104,7 @@ void MapChoosePlane::OnDestroy() {
     Events().RemoveEventListener(EventStringEnum::OnOpenLuckDraw, this, &MapChoosePlane::OnClickLuckDrawBtn);
   _listeningLuckDraw = false;
   Events().RemoveEventListener(EventStringEnum::OnOpenCharacterWindow, this, &MapChoosePlane::OpenCharacterWindow);
+  Events().RemoveEventListener(EventStringEnum::OnOpenKeyBindings, this, &MapChoosePlane::OpenKeyBindings);
   if (Instance == this) Instance = nullptr;
 }
 
@@ -296,6 +299,7 @@ void MapChoosePlane::OpenCharacterWindow(int characterId) {
   Push(UIType::CharacterPlane);
   if (CharacterPlane::Instance) CharacterPlane::Instance->SetCurrentItem(characterId);
 }
+void MapChoosePlane::OpenKeyBindings() { Push(UIType::KeyBindingsPlane); }
 void MapChoosePlane::OnClickQuitGameBtn() { Push(UIType::GameQuitPlane); }
 void MapChoosePlane::OnClickTaskBtn() { Push(UIType::DailyTaskPlane); }
 

@@ -105,6 +105,7 @@ class MapChoosePlane : public UIBaseWindow {
   // The team challenge's request (EventStringEnum::OnOpenCharacterWindow):
   // the characters window, on that character.
   void OpenCharacterWindow(int characterId);
+  void OpenKeyBindings();
   void OnClickSelfInfoBtn();
   void OnClickQuitGameBtn();
   void OnClickTaskBtn();

@@ -43,7 +43,7 @@
 #include "game/match/CardPrize.h"
 #include "game/match/GameController.h"
 #include "game/match/MatchComponents.h"
-#include "game/match/Pickups.h"
+#include "game/match/pickups/Pickups.h"
 #include "game/match/ScoreBoard.h"
 #include "game/match/UIFinish.h"
 #include "game/services/Analytics.h"
@@ -611,7 +611,8 @@ TEST_F(BotMatch, BotsHoldFireOutOfPlayAndDropsLastTheirLifetime) {
   health->healthToAdd = 40;
   Ref<GameObject> keptKit(kit);
   player->hitPoints = 70;
-  health->PickUpItem(player->gameObject());
+  health->FPSPlayerComponent = Ref<FPSPlayer>(player);
+  health->PickUpItem();
   EXPECT_FLOAT_EQ(player->hitPoints, 100);
   Step();
   EXPECT_FALSE(keptKit);

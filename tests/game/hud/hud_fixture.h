@@ -32,6 +32,8 @@
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConst.h"
 #include "game/data/WeaponManager.h"
+#include "game/hud/customize/CustomizeComponents.h"
+#include "game/hud/indicators/IndicatorComponents.h"
 #include "game/hud/ChangeControlMotion.h"
 #include "game/hud/ControlsComponents.h"
 #include "game/hud/HudComponents.h"
@@ -40,6 +42,7 @@
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/LocalAdNetwork.h"
 #include "game/startup/GameManager.h"
+#include "game/ui/settings/SettingsComponents.h"
 #include "tests/game/fps_player/PlayerFixture.h"
 #include "tests/support/TaskCounts.h"
 
@@ -55,6 +58,9 @@ inline void RegisterOnce() {
     RegisterAudioAnimComponents(r);
     RegisterControlsComponents(r);
     RegisterHudComponents(r);
+    RegisterCustomizeComponents(r);
+    RegisterIndicatorComponents(r);
+    RegisterSettingsComponents(r);
     r.Register<GameManager>("GameManager");
     return true;
   }();
