@@ -244,10 +244,12 @@ void Window::SetVsync(bool on) {
 
 bool Window::vsyncActive() const { return SDL_GL_GetSwapInterval() != 0; }
 
-void Window::SetFullscreen(bool on) {
-  if (on == fullscreen()) return;
-  if (SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    Log::Warning(Str("Can't switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError()));
+bool Window::SetFullscreen(bool on) {
+  if (on == fullscreen()) return true;
+  // The size events that follow resize the view.
+  if (SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+  Log::Warning(Str("Can't switch fullscreen ", on ? "on" : "off", ": ", SDL_GetError()));
+  return false;
 }
 
 bool Window::fullscreen() const {
@@ -270,13 +272,6 @@ bool Window::relativeMouseMode() const { return SDL_GetRelativeMouseMode() == SD
 void Window::StartTextInput() { SDL_StartTextInput(); }
 void Window::StopTextInput() { SDL_StopTextInput(); }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(Win(window_), title.c_str()); }
-bool Window::SetFullscreen(bool on) {
-  // Borderless at the desktop resolution, as at creation; the size events that follow resize the view.
-  return SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-}
-bool Window::fullscreen() const {
-  return (SDL_GetWindowFlags(Win(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
 void Window::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(Win(window_), &w, &h); }
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(Win(window_), static_cast<SDL_GLContext>(gl_)); }
 void* Window::GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -62,8 +62,8 @@ class Window : public EngineSystem {
   void SetVsync(bool on);
   // The driver swaps in step with the display (a frame cap is needed when not).
   bool vsyncActive() const;
-  // Borderless at the desktop's resolution, or back to a window.
-  void SetFullscreen(bool on);
+  // Borderless at the desktop's resolution, or back to a window; false when the video driver refuses.
+  bool SetFullscreen(bool on);
   bool fullscreen() const;
   // Captured pointer: hidden, confined, only relative motion is meaningful.
   void SetRelativeMouseMode(bool on);
@@ -71,10 +71,6 @@ class Window : public EngineSystem {
   void StartTextInput();
   void StopTextInput();
   void SetTitle(const std::string& title);
-  // Switches between the window and borderless fullscreen at the desktop resolution; false when
-  // the video driver refuses.
-  bool SetFullscreen(bool on);
-  bool fullscreen() const;
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -252,6 +252,10 @@ class WeaponBehavior : public FpsWeapon, public WeaponSettings {
   // Object-pool slot of the floating damage number.
   static constexpr int kDamageTextPoolSlot = 6;
 
+  // Toggles the light on the light key (or the zoom switch) and keeps the spot on the view.
+  void WeaponLightPass();
+  void PlaceWeaponLight();
+
   // The running state below is the weapon's own; no template can set it.
   // ---- player objects (cached at set-up and when drawn) ----
   eng::Ref<eng::GameObject> playerObj;        // the player (from the camera controller)

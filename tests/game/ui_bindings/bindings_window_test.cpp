@@ -19,6 +19,8 @@
 #include "game/core/Localization.h"
 #include "game/run/EngineBoot.h"
 #include "game/ui/UIMainController.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/ui/bindings/KeyBindingsPlane.h"
 #include "game/ui/hub/MapChoosePlane.h"
 
@@ -72,9 +74,13 @@ class BindingsWindow : public ::testing::Test {
 TEST_F(BindingsWindow, KeysAloneRebindAnActionAndAClashIsRefusedInThePlayersLanguage) {
   UIMainController* mc = UIMainController::instance;
   ASSERT_NE(mc, nullptr);
+  // Escape opens the settings; their key-bindings row opens the bindings window.
   Press(Key::Escape);
   Seconds(1.f);
-  ASSERT_EQ(mc->windowStack(), std::vector<UIType>{UIType::KeyBindingsPlane});
+  ASSERT_EQ(mc->windowStack(), std::vector<UIType>{UIType::Setting});
+  Events().TriggerEvent(EventStringEnum::OnOpenKeyBindings);
+  Seconds(1.f);
+  ASSERT_EQ(mc->windowStack(), (std::vector<UIType>{UIType::Setting, UIType::KeyBindingsPlane}));
   KeyBindingsPlane* w = Window();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->KeyText("Jump"), "Space");
@@ -104,9 +110,10 @@ TEST_F(BindingsWindow, KeysAloneRebindAnActionAndAClashIsRefusedInThePlayersLang
   EXPECT_EQ(w->KeyText("Jump"), "F");
   EXPECT_EQ(Prefs::GetInt(KeyBindings::StoreKey("Jump")), 'f');
 
+  // Escape closes the bindings window, back to the settings it was opened from.
   Press(Key::Escape);
   Seconds(1.f);
-  EXPECT_TRUE(mc->windowStack().empty());
+  EXPECT_EQ(mc->windowStack(), std::vector<UIType>{UIType::Setting});
 }
 
 }  // namespace
