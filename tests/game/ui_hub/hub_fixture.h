@@ -47,6 +47,7 @@
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/notices/NoticeComponents.h"
 #include "tests/support/PointerEvents.h"
+#include "tests/support/FakeGamesService.h"
 #include "tests/support/GameHooks.h"
 
 namespace hubtest {
@@ -130,7 +131,6 @@ class HubFixture : public ::testing::Test {
     Random::InitState(7);
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
-    HubHooks::Clear();
     GameConst::GetInstance().currentNormalMapLevel = 1;
     UIWindowManager::GetInstance()->allWindowDic.clear();
     w = std::make_unique<World>();
@@ -155,7 +155,6 @@ class HubFixture : public ::testing::Test {
   void TearDown() override {
     clock.reset();
     w.reset();
-    HubHooks::Clear();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     Localization::Reset();
   }
