@@ -16,7 +16,7 @@
 namespace testsupport {
 
 GameWorld::GameWorld(GameWorldOptions options) : options_(std::move(options)), now_(options_.now) {
-  eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
+  if (options_.freshStore) eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
   eng::Content::SetRoot(options_.contentRoot);
   eng::Resources::ClearCache();
   eng::Random::InitState(options_.seed);

@@ -30,6 +30,9 @@ struct GameWorldOptions {
   // False: the ad service the boot installs is taken away again, for tests of
   // a world without one (rewarded videos then fall back to the stand-in).
   bool advertising = true;
+  // False: the store already installed is kept (a new run's world on the
+  // same save), instead of a fresh one in memory.
+  bool freshStore = true;
 };
 
 class GameWorld {
@@ -42,6 +45,8 @@ class GameWorld {
   eng::World& world() { return *world_; }
   outbreak::EngineServices& services() { return services_; }
   outbreak::DateTime& now() { return now_; }
+  // The wall clock published on world(); a fixture may point it at its own moment.
+  FakeClock& clock() { return *clock_; }
 
   void Step(int frames = 1);
   void Run(float seconds);

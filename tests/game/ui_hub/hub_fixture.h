@@ -49,6 +49,7 @@
 #include "tests/support/PointerEvents.h"
 #include "tests/support/FakeGamesService.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 
 namespace hubtest {
 
@@ -101,6 +102,15 @@ inline constexpr const char* kProbeJson = R"({"name": "Probe", "components": [
 // 2026-03-15: day 74 of the year, the 15th of the month.
 inline DateTime Day(int dayOfMarch) { return DateTime{2026, 3, dayOfMarch, 10, 0, 0}; }
 
+// The shared headless game world; reset() ends it.
+struct HubGame {
+  std::unique_ptr<testsupport::GameWorld> game;
+  World* operator->() const { return &game->world(); }
+  World& operator*() const { return game->world(); }
+  World* get() const { return game ? &game->world() : nullptr; }
+  void reset() { game.reset(); }
+};
+
 class HubFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -133,14 +143,22 @@ class HubFixture : public ::testing::Test {
     Input::SetSimulateTouchWithMouse(false);
     GameConst::GetInstance().currentNormalMapLevel = 1;
     UIWindowManager::GetInstance()->allWindowDic.clear();
-    w = std::make_unique<World>();
-    clock = std::make_unique<testsupport::FakeClock>(w.get());
-    clock->now = [this] { return today; };
-    ui = InstallUi(*w);
-    w->AddOwnedSystem(std::make_unique<PhysicsWorld>());
-    w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
-    w->AddOwnedSystem(std::make_unique<TweenSystem>());
-    scenes = &SceneManager::Install(*w);
+    w.reset();
+    // The world's own fixed step (0.02 s), without its ad service: tests install their own.
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.seed = 7;
+    o.advertising = false;
+    o.freshStore = false;
+    o.contentRoot = root.string();
+    w.game = std::make_unique<testsupport::GameWorld>(o);
+    Localization::SetLanguage("English");
+    w.game->clock().now = [this] { return today; };
+    ui = UiSystems{};
+    ui.input = w.game->services().input;
+    ui.ui = w.game->services().ui;
+    ui.events = w->GetSystem<EventSystem>();
+    scenes = w.game->services().scenes;
     ASSERT_TRUE(scenes->Register("Start"));
     ASSERT_TRUE(scenes->Register(kElsewhere, [](World&) {}));
     // The first scene's start-up object, kept across scene loads.
@@ -153,7 +171,6 @@ class HubFixture : public ::testing::Test {
     once->isRatedUsBad = false;
   }
   void TearDown() override {
-    clock.reset();
     w.reset();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     Localization::Reset();
@@ -242,8 +259,7 @@ class HubFixture : public ::testing::Test {
 
   static fs::path root;
   DateTime today = Day(15);
-  std::unique_ptr<World> w;
-  std::unique_ptr<testsupport::FakeClock> clock;
+  HubGame w;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   LoadingOnces* once = nullptr;
