@@ -59,6 +59,20 @@ class GameWorld {
   std::unique_ptr<FakeClock> clock_;
 };
 
+// A game world a fixture makes (and remakes) in its own time; reads like a
+// pointer to its World, and reset() ends it.
+struct GameWorldSlot {
+  std::unique_ptr<GameWorld> game;
+  void Make(GameWorldOptions options) {
+    game.reset();
+    game = std::make_unique<GameWorld>(std::move(options));
+  }
+  eng::World* operator->() const { return &game->world(); }
+  eng::World& operator*() const { return game->world(); }
+  eng::World* get() const { return game ? &game->world() : nullptr; }
+  void reset() { game.reset(); }
+};
+
 class GameWorldTest : public ::testing::Test {
  protected:
   explicit GameWorldTest(GameWorldOptions options = {}) : game(std::move(options)) {}

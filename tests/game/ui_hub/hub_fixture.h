@@ -102,15 +102,6 @@ inline constexpr const char* kProbeJson = R"({"name": "Probe", "components": [
 // 2026-03-15: day 74 of the year, the 15th of the month.
 inline DateTime Day(int dayOfMarch) { return DateTime{2026, 3, dayOfMarch, 10, 0, 0}; }
 
-// The shared headless game world; reset() ends it.
-struct HubGame {
-  std::unique_ptr<testsupport::GameWorld> game;
-  World* operator->() const { return &game->world(); }
-  World& operator*() const { return game->world(); }
-  World* get() const { return game ? &game->world() : nullptr; }
-  void reset() { game.reset(); }
-};
-
 class HubFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -259,7 +250,7 @@ class HubFixture : public ::testing::Test {
 
   static fs::path root;
   DateTime today = Day(15);
-  HubGame w;
+  testsupport::GameWorldSlot w;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   LoadingOnces* once = nullptr;

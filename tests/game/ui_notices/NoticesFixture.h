@@ -53,16 +53,6 @@ inline void RegisterOnce() {
   (void)done;
 }
 
-// The shared headless game world, without its ad service (tests install their
-// own scripted one); reset() ends it.
-struct NoticesGame {
-  std::unique_ptr<testsupport::GameWorld> game;
-  World* operator->() const { return &game->world(); }
-  World& operator*() const { return game->world(); }
-  World* get() const { return game ? &game->world() : nullptr; }
-  void reset() { game.reset(); }
-};
-
 class NoticesWorld : public ::testing::Test {
  protected:
   // `menu`: with the window canvas and its window manager; otherwise a match scene.
@@ -136,7 +126,7 @@ class NoticesWorld : public ::testing::Test {
     return n;
   }
 
-  NoticesGame world;
+  testsupport::GameWorldSlot world;
   UiSystems ui;
   AudioManager* audio = nullptr;
   UIMainController* mc = nullptr;
