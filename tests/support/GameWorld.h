@@ -33,6 +33,9 @@ struct GameWorldOptions {
   // False: the store already installed is kept (a new run's world on the
   // same save), instead of a fresh one in memory.
   bool freshStore = true;
+  // False: the audio system the boot installs is taken out of the frame, for
+  // tests of a world without one (sounds then keep game time).
+  bool audio = true;
 };
 
 class GameWorld {
