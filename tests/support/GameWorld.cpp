@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/random/Random.h"
@@ -16,7 +17,7 @@
 namespace testsupport {
 
 GameWorld::GameWorld(GameWorldOptions options) : options_(std::move(options)), now_(options_.now) {
-  eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
+  if (options_.freshStore) eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
   eng::Content::SetRoot(options_.contentRoot);
   eng::Resources::ClearCache();
   eng::Random::InitState(options_.seed);
@@ -32,6 +33,10 @@ GameWorld::GameWorld(GameWorldOptions options) : options_(std::move(options)), n
   if (!options_.advertising)
     if (outbreak::GoogleMobileAdsDemoScript* ads = outbreak::GoogleMobileAdsDemoScript::Instance.get())
       world_->DestroyImmediate(ads->gameObject());
+  if (!options_.audio && services_.audio) {
+    world_->RemoveSystem(services_.audio);
+    services_.audio = nullptr;
+  }
   clock_ = std::make_unique<FakeClock>(world_.get());
   clock_->now = [this] { return now_; };
 }

@@ -30,6 +30,12 @@ struct GameWorldOptions {
   // False: the ad service the boot installs is taken away again, for tests of
   // a world without one (rewarded videos then fall back to the stand-in).
   bool advertising = true;
+  // False: the store already installed is kept (a new run's world on the
+  // same save), instead of a fresh one in memory.
+  bool freshStore = true;
+  // False: the audio system the boot installs is taken out of the frame, for
+  // tests of a world without one (sounds then keep game time).
+  bool audio = true;
 };
 
 class GameWorld {
@@ -42,6 +48,8 @@ class GameWorld {
   eng::World& world() { return *world_; }
   outbreak::EngineServices& services() { return services_; }
   outbreak::DateTime& now() { return now_; }
+  // The wall clock published on world(); a fixture may point it at its own moment.
+  FakeClock& clock() { return *clock_; }
 
   void Step(int frames = 1);
   void Run(float seconds);
@@ -52,6 +60,20 @@ class GameWorld {
   std::unique_ptr<eng::World> world_;
   outbreak::EngineServices services_;
   std::unique_ptr<FakeClock> clock_;
+};
+
+// A game world a fixture makes (and remakes) in its own time; reads like a
+// pointer to its World, and reset() ends it.
+struct GameWorldSlot {
+  std::unique_ptr<GameWorld> game;
+  void Make(GameWorldOptions options) {
+    game.reset();
+    game = std::make_unique<GameWorld>(std::move(options));
+  }
+  eng::World* operator->() const { return &game->world(); }
+  eng::World& operator*() const { return game->world(); }
+  eng::World* get() const { return game ? &game->world() : nullptr; }
+  void reset() { game.reset(); }
 };
 
 class GameWorldTest : public ::testing::Test {

@@ -48,11 +48,6 @@ constexpr int kHeadSpritePixels = 128;
 
 }  // namespace
 
-HubHooks& HubHooks::Get() {
-  static HubHooks hooks;
-  return hooks;
-}
-
 MapChoosePlane* MapChoosePlane::Instance = nullptr;
 
 MapChoosePlane::~MapChoosePlane() {
@@ -141,18 +136,9 @@ void MapChoosePlane::SignIn() {
   LoadingOnces* once = loadingOnce.get();
   if (!once || once->alreadyCalledAuthenticate) return;
   // The games service, when the run has one.
-  if (IGamesServiceView* games = IGamesServiceView::Of(world())) {
-    if (games->Authenticated() || !games->IsPlayGamesSupported()) return;
-    games->SignInAndLoad(true);
-    once->alreadyCalledAuthenticate = true;
-    once->isShowAppOpenAd = false;
-    return;
-  }
-  HubHooks& hooks = HubHooks::Get();
-  if (!hooks.authenticate) return;
-  if (hooks.isAuthenticated && hooks.isAuthenticated()) return;
-  if (!hooks.isPlayGamesSupported || !hooks.isPlayGamesSupported()) return;
-  hooks.authenticate();
+  IGamesServiceView* games = IGamesServiceView::Of(world());
+  if (!games || games->Authenticated() || !games->IsPlayGamesSupported()) return;
+  games->SignInAndLoad(true);
   once->alreadyCalledAuthenticate = true;
   once->isShowAppOpenAd = false;
 }
@@ -306,20 +292,15 @@ void MapChoosePlane::OnClickTaskBtn() { Push(UIType::DailyTaskPlane); }
 void MapChoosePlane::OnClickRankBtn() {
   UIMainController* mc = UIMainController::instance;
   if (!mc) return;
+  // The leaderboard opens on its headshot board by itself.
   mc->Push(UIType::LeaderBoard);
-  // Only a window that really opened is told which board to show.
-  if (mc->GetCurrentUIType() != UIType::LeaderBoard) return;
-  if (UIBaseWindow* w = UIWindowManager::GetInstance()->GetWindow(UIType::LeaderBoard, world()))
-    if (const auto& hook = HubHooks::Get().leaderBoardShowHeadShot) hook(*w);
 }
 
 void MapChoosePlane::OnClickSelfInfoBtn() {
   UIMainController* mc = UIMainController::instance;
   if (!mc) return;
+  // The profile refreshes itself when it opens.
   mc->Push(UIType::SelfProfile);
-  if (mc->GetCurrentUIType() != UIType::SelfProfile) return;
-  if (UIBaseWindow* w = UIWindowManager::GetInstance()->GetWindow(UIType::SelfProfile, world()))
-    if (const auto& hook = HubHooks::Get().selfProfileOnPlaneEnable) hook(*w);
 }
 
 void MapChoosePlane::OpenRatingPanel() {

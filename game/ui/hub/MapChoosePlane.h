@@ -30,26 +30,6 @@ namespace outbreak {
 
 class LoadingOnces;
 
-// What the hub asks of services that are not part of the game yet. Their
-// owners fill these when they come up and clear them when they go; an empty
-// hook is skipped.
-struct HubHooks {
-  // The games service: sign-in is tried once per run when the service is
-  // supported and the player is not signed in. `authenticate` stands for
-  // Authenticate(LoadFromCloud, true).
-  std::function<bool()> isPlayGamesSupported;
-  std::function<bool()> isAuthenticated;
-  std::function<void()> authenticate;
-  // Follow-ups on windows whose classes are not part of the game yet, run
-  // right after the window was opened: the leaderboard shows its headshot
-  // board, the profile refreshes itself (OnPlaneEnable).
-  std::function<void(UIBaseWindow&)> leaderBoardShowHeadShot;
-  std::function<void(UIBaseWindow&)> selfProfileOnPlaneEnable;
-
-  static HubHooks& Get();
-  static void Clear() { Get() = HubHooks{}; }
-};
-
 class MapChoosePlane : public UIBaseWindow {
  public:
   // The fields templates may set, by name.

@@ -21,6 +21,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/EventStringEnum.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
+#include "engine/ui/EventSystem.h"
 #include "game/services/ads/AdsSetup.h"
 #include "game/services/ads/GoogleMobileAdsDemoScript.h"
 #include "game/services/ads/LocalAdNetwork.h"
@@ -52,11 +54,17 @@ struct Answers {
 
 class AdsWorld {
  public:
-  explicit AdsWorld(bool withUi = true) {
+  // With the UI: the shared headless game world, without its ad service (each
+  // test installs its own scripted network). Without: a bare world.
+  explicit AdsWorld(bool withUi = true)
+      : game(withUi ? std::make_unique<testsupport::GameWorld>(GameOptions()) : nullptr),
+        bare(withUi ? nullptr : std::make_unique<World>()),
+        w(game ? game->world() : *bare) {
     Screen::SetSize(1280, 720);
     if (withUi) {
-      Input::SetSimulateTouchWithMouse(false);
-      ui = InstallUi(w);
+      ui.input = game->services().input;
+      ui.ui = game->services().ui;
+      ui.events = w.GetSystem<EventSystem>();
     }
     taskCounts = testsupport::ScopedListener(EventStringEnum::OnTaskCount,
                                              [this](int type, int count) { tasks.push_back({type, count}); });
@@ -133,7 +141,16 @@ class AdsWorld {
   }
   bool AdOnScreen() const { return net->screen() && net->screen()->activeInHierarchy(); }
 
-  World w;
+  // The world's own fixed step, 0.02 s.
+  static testsupport::GameWorldOptions GameOptions() {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.advertising = false;
+    return o;
+  }
+  std::unique_ptr<testsupport::GameWorld> game;
+  std::unique_ptr<World> bare;
+  World& w;
   UiSystems ui;
   std::shared_ptr<LocalAdNetwork> net;
   GoogleMobileAdsDemoScript* ads = nullptr;

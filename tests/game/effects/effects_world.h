@@ -14,6 +14,7 @@
 #include "engine/audio/AudioAnimComponents.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "tests/support/GameWorld.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -71,13 +72,19 @@ class Receiver : public Component, public IDamageable {
 
 class EffectsTest : public ::testing::Test {
  protected:
-  World w;
+  // The world's own fixed step (0.02 s), without the audio system: each
+  // impact's sound at a point would be an object of its own, come and gone.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.seed = 11;
+    o.audio = false;
+    return o;
+  }()};
+  World& w = game.world();
 
   void SetUp() override {
     RegisterOnce();
-    Random::InitState(11);
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    PhysicsWorld::Get(w);
   }
   void TearDown() override {
     ObjectPool::instance.reset();

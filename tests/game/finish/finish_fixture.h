@@ -14,6 +14,8 @@
 #include "tests/support/PointerEvents.h"
 #include "engine/audio/AudioAnimComponents.h"
 #include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
+#include "tests/support/GameWorld.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -92,7 +94,6 @@ class FinishFixture : public ::testing::Test {
     gc.isTeamMode = false;
     gc.currentMapName = "NormalMap0";
     gc.currentNormalMapLevel = 0;
-    SetRewardedVideo(&video);
     using testsupport::ScopedListener;
     listeners.emplace_back(EventStringEnum::OnTaskCount, [this](int type, int n) { tasks.emplace_back(type, n); });
     listeners.emplace_back(EventStringEnum::OnHideNormalRevivalPlane, [this] { ++revivalHidden; });
@@ -100,8 +101,21 @@ class FinishFixture : public ::testing::Test {
     listeners.emplace_back(EventStringEnum::OnSetShowAdsFromSettlement, [this] { ++showAdsFromSettlement; });
     moneyListener = Events().AddEventListener(EventStringEnum::OnMoneyNumChanged, [this](int) { ++moneyEvents; });
 
-    world = std::make_unique<World>();
-    ui = InstallUi(*world);
+    // The world's own fixed step (0.02 s), without its ad service: the videos are scripted.
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.advertising = false;
+    o.freshStore = false;
+    world.Make(o);
+    // After the world: its boot hands the videos to its own ad service.
+    SetRewardedVideo(&video);
+    Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    ui = UiSystems{};
+    ui.input = world.game->services().input;
+    ui.ui = world.game->services().ui;
+    ui.events = world->GetSystem<EventSystem>();
+    // Only the fixture's own scenes: the level, and the menu when asked for.
+    world->RemoveSystem(world.game->services().scenes);
     scenes = &SceneManager::Install(*world);
     scenes->Register(kLevelScene, [](World& w) {
       w.CreateObject("GameManager")->AddComponent<GameManager>();
@@ -174,7 +188,7 @@ class FinishFixture : public ::testing::Test {
   int revivalHidden = 0, toNextLevel = 0, showAdsFromSettlement = 0, moneyEvents = 0;
   ListenerId moneyListener = 0;
   std::vector<std::string> activated;
-  std::unique_ptr<World> world;
+  testsupport::GameWorldSlot world;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   UIFinishNormal* panel = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "tests/support/GameWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
@@ -63,7 +64,19 @@ class HealthBonus : public ::testing::TestWithParam<Case> {
     world.reset();
     GameConst::GetInstance().isTeamMode = false;
   }
-  std::unique_ptr<World> world;
+  testsupport::GameWorldSlot world;
+  // A fresh shared headless game world on the same store (the world's own
+  // fixed step, 0.02 s; no ad service), keeping the mode the case chose.
+  void MakeWorld() {
+    const bool team = GameConst::GetInstance().isTeamMode;
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.seed = 3;
+    o.advertising = false;
+    o.freshStore = false;
+    world.Make(o);
+    GameConst::GetInstance().isTeamMode = team;
+  }
 };
 
 TEST_P(HealthBonus, EverySpawnedZombieAndPartnerGetsTheLevelsBonus) {
@@ -74,8 +87,7 @@ TEST_P(HealthBonus, EverySpawnedZombieAndPartnerGetsTheLevelsBonus) {
   gc.currentNormalMapLevel = c.level;
   if (c.team) ArchiveData::GetInstance().SetMapLevel("TeamMode", c.level);
 
-  world = std::make_unique<World>();
-  PhysicsWorld::Get(*world);
+  MakeWorld();
   GameObject* floor = world->CreateObject("Ground");
   floor->transform()->SetPosition({0, -0.25f, 0});
   floor->AddComponent<BoxCollider>()->size = {80, 0.5f, 80};

@@ -14,6 +14,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "tests/support/GameWorld.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
@@ -137,7 +138,22 @@ class MatchFixture : public ::testing::Test {
     Resources::ClearCache();
   }
 
-  std::unique_ptr<World> world;
+  testsupport::GameWorldSlot world;
+  // A fresh shared headless game world on this test's content and store, with
+  // the world's own fixed step (0.02 s) and without its ad service. The mode
+  // and the session the test chose before stay as they were.
+  void MakeWorld() {
+    const bool team = GameConst::GetInstance().isTeamMode;
+    const MatchSession session = MatchSession::Instance();
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.advertising = false;
+    o.freshStore = false;
+    o.contentRoot = ContentRoot().string();
+    world.Make(o);
+    GameConst::GetInstance().isTeamMode = team;
+    MatchSession::Instance() = session;
+  }
   GameControllerNormalMode* ctl = nullptr;
   StandInPlayer* player = nullptr;
   GameObject* finish = nullptr;
@@ -147,7 +163,7 @@ class MatchFixture : public ::testing::Test {
   // Builds the scene; the controller starts on the first Step.
   void Build(std::vector<std::string> pointNames = {"Spawn_01", "Spawn_02", "Spawn_03"}, int templates = 6,
              bool boss = true) {
-    world = std::make_unique<World>();
+    MakeWorld();
     enemyPoints.clear();
     partnerPlaces.clear();
     GameObject* floor = world->CreateObject("Ground");

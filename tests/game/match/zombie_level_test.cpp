@@ -442,7 +442,7 @@ TEST_F(MatchFixture, TheControllerIsFilledFromATemplate) {
     "children": [{"name": "Finish", "active": false},
                  {"name": "Points", "children": [{"name": "Spawn_01"}, {"name": "Spawn_02_Weapon"},
                                                  {"name": "PlayerSpawn_01"}]}]})";
-  world = std::make_unique<World>();
+  MakeWorld();
   LogCapture log;
   GameObject* g = Resources::Instantiate(*world, Resources::LoadTemplate("Match/Controller"));
   ASSERT_TRUE(g);

@@ -41,6 +41,8 @@
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/hub/MapChoosePlane.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
+#include "engine/ui/EventSystem.h"
 #include "tests/support/PointerEvents.h"
 
 namespace progtest {
@@ -66,24 +68,27 @@ class MenuFixture : public ::testing::Test {
   }
   // A new run's world on the same store (the one before is gone).
   void MakeWorld() {
-    clock.reset();
     w.reset();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     TaskManager::Instance = {};
-    w = std::make_unique<World>();
-    clock = std::make_unique<testsupport::FakeClock>(w.get());
-    clock->now = [this] { return now; };
-    ui = InstallUi(*w);
-    w->AddOwnedSystem(std::make_unique<PhysicsWorld>());
-    w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
-    w->AddOwnedSystem(std::make_unique<TweenSystem>());
-    w->AddOwnedSystem(std::make_unique<AudioSystem>(AudioBackendKind::Null));
-    scenes = &SceneManager::Install(*w);
+    // The world's own fixed step (0.02 s) on the same store, without its ad
+    // service: tests install their own.
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.seed = 11;
+    o.advertising = false;
+    o.freshStore = false;
+    w.Make(o);
+    w.game->clock().now = [this] { return now; };
+    ui = UiSystems{};
+    ui.input = w.game->services().input;
+    ui.ui = w.game->services().ui;
+    ui.events = w->GetSystem<EventSystem>();
+    scenes = w.game->services().scenes;
     ASSERT_TRUE(scenes->Register("Start"));
     ASSERT_TRUE(scenes->Register("Elsewhere", [](World&) {}));
   }
   void TearDown() override {
-    clock.reset();
     w.reset();
     TaskManager::Instance = {};
     UIWindowManager::GetInstance()->allWindowDic.clear();
@@ -147,8 +152,7 @@ class MenuFixture : public ::testing::Test {
   }
 
   DateTime now{2026, 3, 15, 10, 0, 0};
-  std::unique_ptr<testsupport::FakeClock> clock;
-  std::unique_ptr<World> w;
+  testsupport::GameWorldSlot w;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   std::shared_ptr<LocalAdNetwork> net;

@@ -47,7 +47,9 @@
 #include "game/ui/hub/MapChoosePlane.h"
 #include "game/ui/notices/NoticeComponents.h"
 #include "tests/support/PointerEvents.h"
+#include "tests/support/FakeGamesService.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 
 namespace hubtest {
 
@@ -130,17 +132,24 @@ class HubFixture : public ::testing::Test {
     Random::InitState(7);
     Screen::SetSize(1280, 720);
     Input::SetSimulateTouchWithMouse(false);
-    HubHooks::Clear();
     GameConst::GetInstance().currentNormalMapLevel = 1;
     UIWindowManager::GetInstance()->allWindowDic.clear();
-    w = std::make_unique<World>();
-    clock = std::make_unique<testsupport::FakeClock>(w.get());
-    clock->now = [this] { return today; };
-    ui = InstallUi(*w);
-    w->AddOwnedSystem(std::make_unique<PhysicsWorld>());
-    w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
-    w->AddOwnedSystem(std::make_unique<TweenSystem>());
-    scenes = &SceneManager::Install(*w);
+    w.reset();
+    // The world's own fixed step (0.02 s), without its ad service: tests install their own.
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.seed = 7;
+    o.advertising = false;
+    o.freshStore = false;
+    o.contentRoot = root.string();
+    w.game = std::make_unique<testsupport::GameWorld>(o);
+    Localization::SetLanguage("English");
+    w.game->clock().now = [this] { return today; };
+    ui = UiSystems{};
+    ui.input = w.game->services().input;
+    ui.ui = w.game->services().ui;
+    ui.events = w->GetSystem<EventSystem>();
+    scenes = w.game->services().scenes;
     ASSERT_TRUE(scenes->Register("Start"));
     ASSERT_TRUE(scenes->Register(kElsewhere, [](World&) {}));
     // The first scene's start-up object, kept across scene loads.
@@ -153,9 +162,7 @@ class HubFixture : public ::testing::Test {
     once->isRatedUsBad = false;
   }
   void TearDown() override {
-    clock.reset();
     w.reset();
-    HubHooks::Clear();
     UIWindowManager::GetInstance()->allWindowDic.clear();
     Localization::Reset();
   }
@@ -243,8 +250,7 @@ class HubFixture : public ::testing::Test {
 
   static fs::path root;
   DateTime today = Day(15);
-  std::unique_ptr<World> w;
-  std::unique_ptr<testsupport::FakeClock> clock;
+  testsupport::GameWorldSlot w;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   LoadingOnces* once = nullptr;

@@ -377,15 +377,9 @@ TEST_F(HubFixture, TheFirstPlayHintShowsUntilThePlayerHasPlayed) {
 
 TEST_F(HubFixture, EveryButtonOpensItsWindow) {
   Prefs::SetString(MapChoosePlane::kDay1BonusKey, "true");
+  // The leaderboard and the profile do their own follow-ups when they open
+  // (the headshot board, the refresh); here each is a probe that counts its openings.
   int leaderBoards = 0, profiles = 0;
-  HubHooks::Get().leaderBoardShowHeadShot = [&](UIBaseWindow& w) {
-    EXPECT_EQ(w.uiType(), UIType::LeaderBoard);
-    ++leaderBoards;
-  };
-  HubHooks::Get().selfProfileOnPlaneEnable = [&](UIBaseWindow& w) {
-    EXPECT_EQ(w.uiType(), UIType::SelfProfile);
-    ++profiles;
-  };
   EnterMenuAndSettle();
   struct Case {
     const char* button;
@@ -400,6 +394,11 @@ TEST_F(HubFixture, EveryButtonOpensItsWindow) {
     SCOPED_TRACE(c.button);
     Tap(c.button);
     EXPECT_EQ(MainStack(), std::vector<UIType>{c.opens});
+    if (c.opens == UIType::LeaderBoard || c.opens == UIType::SelfProfile) {
+      auto* probe = dynamic_cast<HubProbeWindow*>(UIWindowManager::GetInstance()->GetWindow(c.opens, w.get()));
+      ASSERT_NE(probe, nullptr);
+      (c.opens == UIType::LeaderBoard ? leaderBoards : profiles) = probe->enables;
+    }
     mc->Pop();
     Seconds(0.1f);
   }
@@ -482,12 +481,10 @@ TEST_F(SoldierTest, AButtonInFrontOfTheSoldierTakesThePress) {
 
 TEST_F(HubFixture, SignInIsTriedOncePerRunWhenSupportedAndSignedOut) {
   Prefs::SetString(MapChoosePlane::kDay1BonusKey, "true");
-  int calls = 0;
-  bool signedIn = false, supported = false;
-  HubHooks& h = HubHooks::Get();
-  h.isPlayGamesSupported = [&] { return supported; };
-  h.isAuthenticated = [&] { return signedIn; };
-  h.authenticate = [&] { ++calls; };
+  auto* games = w->AddOwnedSystem(std::make_unique<testsupport::FakeGamesService>());
+  const int& calls = games->signInCalls;
+  bool& signedIn = games->signedIn;
+  bool& supported = games->supported;
   once->isShowAppOpenAd = true;
   EnterMenu();
   EXPECT_EQ(calls, 0) << "not supported";

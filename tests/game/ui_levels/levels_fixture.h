@@ -13,6 +13,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
+#include "tests/support/GameWorld.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
@@ -79,7 +81,6 @@ class LevelsFixture : public ::testing::Test {
     Screen::SetSize(1280, 720);
   }
   void TearDown() override {
-    clock.reset();
     w.reset();
     SetRewardedVideo(nullptr);
     UIWindowManager::GetInstance()->allWindowDic.clear();
@@ -97,12 +98,25 @@ class LevelsFixture : public ::testing::Test {
     gc.isTeamMode = true;
     gc.currentMapIndex = 0;
     activated.clear();
-    w = std::make_unique<World>();
-    clock = std::make_unique<testsupport::FakeClock>(w.get());
-    clock->now = [this] { return now; };
-    ui = InstallUi(*w);
-    w->AddOwnedSystem(std::make_unique<AnimatorSystem>());
-    w->AddOwnedSystem(std::make_unique<TweenSystem>());
+    // The world's own fixed step (0.02 s) on the same store, without its ad
+    // service: the videos are scripted.
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.advertising = false;
+    o.freshStore = false;
+    // The screen a test chose before the boot.
+    const int width = Screen::width(), height = Screen::height();
+    w.Make(o);
+    Screen::SetSize(width, height);
+    // After the world: its boot hands the videos to its own ad service.
+    SetRewardedVideo(&video);
+    w.game->clock().now = [this] { return now; };
+    ui = UiSystems{};
+    ui.input = w.game->services().input;
+    ui.ui = w.game->services().ui;
+    ui.events = w->GetSystem<EventSystem>();
+    // Only the fixture's own scenes: the nine maps, each a marker object.
+    w->RemoveSystem(w.game->services().scenes);
     scenes = &SceneManager::Install(*w);
     for (const char* name : kMatchScenes)
       scenes->Register(name, [name](World& world) { world.CreateObject(std::string("Scene_") + name); });
@@ -190,8 +204,7 @@ class LevelsFixture : public ::testing::Test {
 
   DateTime now;
   ScriptedVideo video;
-  std::unique_ptr<World> w;
-  std::unique_ptr<testsupport::FakeClock> clock;
+  testsupport::GameWorldSlot w;
   UiSystems ui;
   SceneManager* scenes = nullptr;
   UIMainController* mc = nullptr;

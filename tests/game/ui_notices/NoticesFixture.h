@@ -35,6 +35,7 @@
 #include "game/ui/UIWindowManager.h"
 #include "game/ui/UiFramework.h"
 #include "game/ui/notices/NoticeComponents.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 
 namespace noticetest {
@@ -46,12 +47,7 @@ inline constexpr float kDt = 1.f / 60.f;
 
 inline void RegisterOnce() {
   static bool done = [] {
-    auto& r = ComponentRegistry::Global();
-    RegisterUiComponents(r);
-    RegisterAudioAnimComponents(r);
-    RegisterUiFrameworkComponents(r);
-    RegisterAdsComponents(r);
-    RegisterNoticeComponents(r);
+    RegisterAllComponents();
     return true;
   }();
   (void)done;
@@ -62,19 +58,19 @@ class NoticesWorld : public ::testing::Test {
   // `menu`: with the window canvas and its window manager; otherwise a match scene.
   void Boot(bool menu, Vec2 screen = {1280, 720}) {
     RegisterOnce();
-    Content::SetRoot("");
-    Resources::ClearCache();
-    Localization::SetLanguage("English");
-    Prefs::Install(KeyValueStore::OpenInMemory());
+    UIWindowManager::GetInstance()->allWindowDic.clear();
+    world.reset();
+    // The world's own fixed step, 0.02 s.
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.advertising = false;
+    world.game = std::make_unique<testsupport::GameWorld>(o);
     MatchSession::Instance().isRatedUsBad = false;
     Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-    Input::SetSimulateTouchWithMouse(false);
-    UIWindowManager::GetInstance()->allWindowDic.clear();
-    world = std::make_unique<World>();
-    ui = InstallUi(*world);
-    world->AddOwnedSystem(std::make_unique<AnimatorSystem>());
-    world->AddOwnedSystem(std::make_unique<TweenSystem>());
-    world->AddOwnedSystem(std::make_unique<AudioSystem>(AudioBackendKind::Null));
+    ui = UiSystems{};
+    ui.input = world.game->services().input;
+    ui.ui = world.game->services().ui;
+    ui.events = world->GetSystem<EventSystem>();
     audio = world->CreateObject("AudioManager")->AddComponent<AudioManager>();
     // Pitch 0 keeps every effect voice where it started, so each one started can be counted.
     audio->soundSource()->pitch = 0;
@@ -130,7 +126,7 @@ class NoticesWorld : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<World> world;
+  testsupport::GameWorldSlot world;
   UiSystems ui;
   AudioManager* audio = nullptr;
   UIMainController* mc = nullptr;

@@ -30,6 +30,7 @@
 #include "game/fps/weapons/Ironsights.h"
 #include "game/match/GameControllerNormalMode.h"
 #include "tests/support/GameHooks.h"
+#include "tests/support/GameWorld.h"
 #include "game/core/EventStringEnum.h"
 
 namespace weapon_test {
@@ -41,7 +42,16 @@ inline constexpr float kFrame = 1 / 60.f;
 
 class WeaponRig : public ::testing::Test {
  protected:
-  World w;
+  // The world's own fixed step (0.02 s), without the audio system: tests that
+  // want one add it.
+  testsupport::GameWorld game{[] {
+    testsupport::GameWorldOptions o;
+    o.fixedDt = 0.02f;
+    o.seed = 11;
+    o.audio = false;
+    return o;
+  }()};
+  World& w = game.world();
   GameObject* player = nullptr;
   GameObject* camObj = nullptr;
   GameObject* root = nullptr;

@@ -56,7 +56,6 @@ class HitsTest : public WeaponRig {
     for (int s : {kMark, kMeleeMark, kFlesh, kConcrete, kWater, kMelee}) pool->ConfigureSlot(s, "Test/Puff", 4);
     pool->ConfigureSlot(kBall, "Test/Ball", 2);
     w.CreateObject("Effects")->AddComponent<ImpactEffects>();
-    w.AddOwnedSystem(std::make_unique<TweenSystem>());
   }
   void TearDown() override {
     WeaponRig::TearDown();
