@@ -10,7 +10,6 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace outbreak {
@@ -18,10 +17,6 @@ namespace outbreak {
 eng::Ref<LoadingOnces> LoadingOnces::Instance;
 int LoadingOnces::requestedFrameRate = 0;
 
-PlatformScreenHooks& PlatformScreenHooks::Get() {
-  static PlatformScreenHooks hooks;
-  return hooks;
-}
 
 void LoadingOnces::Awake() {
   // The first scene can be entered again (a reload); the object kept from the
@@ -45,7 +40,7 @@ void LoadingOnces::Awake() {
 void LoadingOnces::Start() {
   if (duplicate_) return;
   requestedFrameRate = GameConfig::targetFrameRate;
-  if (auto& set = PlatformScreenHooks::Get().setTargetFrameRate) set(requestedFrameRate);
+  if (IPlatformScreen* screen = Query<IPlatformScreen>(world())) screen->SetTargetFrameRate(requestedFrameRate);
   DealSystemLangugae();
   if (Splash* s = Splash::instance.get()) s->StartLoading();
 }
@@ -74,15 +69,16 @@ void LoadingOnces::DealSystemLangugae() {
 }
 
 eng::Routine LoadingOnces::WaitToChangeScreenOrientation() {
-  PlatformScreenHooks& hooks = PlatformScreenHooks::Get();
-  if (hooks.setResolution) hooks.setResolution(eng::Screen::width(), eng::Screen::height(), true);
+  if (IPlatformScreen* screen = Query<IPlatformScreen>(world()))
+    screen->SetResolution(eng::Screen::width(), eng::Screen::height(), true);
   // Real time: the app may come back into a paused match (time scale 0).
   co_await eng::WaitRealtime(0.5f);
-  ScreenOrientation o = hooks.orientation ? hooks.orientation()
+  IPlatformScreen* screen = Query<IPlatformScreen>(world());
+  ScreenOrientation o = screen ? screen->Orientation()
                         : eng::Screen::height() > eng::Screen::width() ? ScreenOrientation::Portrait
                                                                         : ScreenOrientation::LandscapeLeft;
   if (o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown)
-    if (hooks.setOrientation) hooks.setOrientation(ScreenOrientation::LandscapeLeft);
+    if (screen) screen->SetOrientation(ScreenOrientation::LandscapeLeft);
 }
 
 void LoadingOnces::Reflect(eng::ComponentRegistry& r) {

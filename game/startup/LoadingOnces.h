@@ -2,7 +2,6 @@
 // The start-up object: one per run, kept across every scene change. It holds
 // the run-wide flags the menu, the matches and the advertising share, sets the
 // frame rate, chooses the language and starts the splash loader.
-#include <functional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -19,15 +18,16 @@ namespace outbreak {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
-// What the platform offers for the frame rate and the screen. The desktop has
-// no orientation to turn, so unset hooks do nothing there.
-struct PlatformScreenHooks {
-  std::function<void(int fps)> setTargetFrameRate;
-  std::function<void(int width, int height, bool fullScreen)> setResolution;
-  // Unset: portrait when the screen is taller than wide.
-  std::function<ScreenOrientation()> orientation;
-  std::function<void(ScreenOrientation)> setOrientation;
-  static PlatformScreenHooks& Get();
+// What the platform offers for the frame rate and the screen, published on the
+// World by the platform's adapter. The desktop has none: nothing to turn, and
+// the orientation reads portrait when the screen is taller than wide.
+class IPlatformScreen {
+ public:
+  virtual ~IPlatformScreen() = default;
+  virtual void SetTargetFrameRate(int fps) = 0;
+  virtual void SetResolution(int width, int height, bool fullScreen) = 0;
+  virtual ScreenOrientation Orientation() const = 0;
+  virtual void SetOrientation(ScreenOrientation o) = 0;
 };
 
 class LoadingOnces : public eng::Component, public ICurrentLanguage {

@@ -30,7 +30,6 @@ class Startup : public ::testing::Test {
   }
   void TearDown() override {
     SetCommandLineLanguage("");
-    PlatformScreenHooks::Get() = {};
     MatchSession::Instance() = MatchSession{};
   }
   void StepSeconds(float s) {
@@ -84,10 +83,20 @@ TEST_F(Startup, BackFromTheBackgroundInPortraitTurnsToLandscapeHalfASecondLater)
   std::vector<ScreenOrientation> set;
   int resolutions = 0;
   ScreenOrientation now = ScreenOrientation::Portrait;
-  auto& hooks = PlatformScreenHooks::Get();
-  hooks.orientation = [&] { return now; };
-  hooks.setOrientation = [&](ScreenOrientation o) { set.push_back(o); };
-  hooks.setResolution = [&](int, int, bool full) { resolutions += full ? 1 : 100; };
+  struct Phone : IPlatformScreen {
+    std::vector<ScreenOrientation>* set;
+    int* resolutions;
+    ScreenOrientation* now;
+    void SetTargetFrameRate(int) override {}
+    void SetResolution(int, int, bool full) override { *resolutions += full ? 1 : 100; }
+    ScreenOrientation Orientation() const override { return *now; }
+    void SetOrientation(ScreenOrientation o) override { set->push_back(o); }
+  } phone;
+  phone.set = &set;
+  phone.resolutions = &resolutions;
+  phone.now = &now;
+  QueryPublication<IPlatformScreen> published;
+  published.Publish(&world, &phone);
   scenes.LoadScene("Launch");
   world.Step(kDt);
   LoadingOnces* lo = LoadingOnces::Instance.get();
@@ -110,8 +119,8 @@ TEST_F(Startup, BackFromTheBackgroundInPortraitTurnsToLandscapeHalfASecondLater)
   StepSeconds(1.f);
   EXPECT_EQ(set.size(), 1u) << "already landscape: left as it is";
 
-  // The desktop: no hooks, nothing to turn, nothing breaks.
-  hooks = {};
+  // The desktop: no platform screen, nothing to turn, nothing breaks.
+  published.Withdraw();
   lo->OnApplicationPause(false);
   StepSeconds(1.f);
   EXPECT_EQ(set.size(), 1u);
