@@ -18,6 +18,7 @@
 #include "game/match/GameController.h"
 #include "game/match/FinishPanel.h"
 #include "game/match/ScoreBoard.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -161,6 +162,35 @@ void CardPrize::GetReward() {
       break;
     default: break;
   }
+}
+
+void CardPrize::Reflect(eng::ComponentRegistry& r) {
+  using D = CardPrize;
+  r.Register<D>("CardPrize")
+      .Field("cardType", &D::type)
+      .Field("front", &D::front)
+      .Field("backLock", &D::backLock)
+      .Field("backOpen", &D::backOpen)
+      .Field("back", &D::back)
+      .Field("frontName", &D::frontName)
+      .Field("frontNum", &D::frontNum)
+      .Field("frontImg", &D::frontImg)
+      .Field("coinImg", &D::coinImg)
+      .Property<int>("cashPercent", [](D& d, int v) { d.table.cashPercent = v; })
+      .Property<int>("grendaPercent", [](D& d, int v) { d.table.grendaPercent = v; })
+      .Property<int>("healthPercent", [](D& d, int v) { d.table.healthPercent = v; })
+      .Property<int>("gunPercent", [](D& d, int v) { d.table.gunPercent = v; })
+      .Property<int>("minCash", [](D& d, int v) { d.table.minCash = v; })
+      .Property<int>("maxCash", [](D& d, int v) { d.table.maxCash = v; })
+      .Property<int>("minGrenda", [](D& d, int v) { d.table.minGrenda = v; })
+      .Property<int>("maxGrenda", [](D& d, int v) { d.table.maxGrenda = v; })
+      .Property<int>("minHealth", [](D& d, int v) { d.table.minHealth = v; })
+      .Property<int>("maxHealth", [](D& d, int v) { d.table.maxHealth = v; })
+      .Field("gunData", &D::gunData)
+      .Field("grendaData", &D::grendaData)
+      .Field("healthData", &D::healthData)
+      .Field("mTime", &D::mTime)
+      .Property<std::string>("clickAudio", [](D& d, std::string n) { d.clickAudio = FinishPanel::LoadClip(n); });
 }
 
 }  // namespace outbreak

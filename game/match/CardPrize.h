@@ -15,6 +15,7 @@ namespace eng {
 class AudioClip;
 class AudioSource;
 class Button;
+class ComponentRegistry;
 class GameObject;
 class Image;
 class Text;
@@ -44,6 +45,8 @@ std::string NoFillText(int gameLanguage);
 
 class CardPrize : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   int type = 1;
   eng::Ref<eng::GameObject> front, backLock, backOpen, back;
   eng::Ref<eng::Text> frontName, frontNum;

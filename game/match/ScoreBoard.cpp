@@ -12,6 +12,7 @@
 #include "game/data/ArchiveData.h"
 #include "game/data/GameConfig.h"
 #include "game/match/GameController.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -134,6 +135,31 @@ void KillInfoPlane::RefreshUI() {
   FillScoreTables({&killInfoTeamList, &killInfoSoloList, team1Text.get(), team2Text.get(), teamObj.get(),
                    soloObj.get(), soloMaxText.get(), soloWinText.get()},
                   *gc);
+}
+
+void KillInfoPlaneItem::Reflect(eng::ComponentRegistry& r) {
+  using K = KillInfoPlaneItem;
+  r.Register<K>("KillInfoPlaneItem")
+      .Field("playerHead", &K::playerHead)
+      .Field("playerRank", &K::playerRank)
+      .Field("playerName", &K::playerName)
+      .Field("playerKill", &K::playerKill)
+      .Field("playerDeath", &K::playerDeath)
+      .Field("zijiImg", &K::zijiImg)
+      .Field("firstImg", &K::firstImg);
+}
+
+void KillInfoPlane::Reflect(eng::ComponentRegistry& r) {
+  using P = KillInfoPlane;
+  r.Register<P>("KillInfoPlane")
+      .Field("killInfoTeamList", &P::killInfoTeamList)
+      .Field("killInfoSoloList", &P::killInfoSoloList)
+      .Field("team1Text", &P::team1Text)
+      .Field("team2Text", &P::team2Text)
+      .Field("teamObj", &P::teamObj)
+      .Field("soloObj", &P::soloObj)
+      .Field("soloMaxText", &P::soloMaxText)
+      .Field("soloWinText", &P::soloWinText);
 }
 
 }  // namespace outbreak

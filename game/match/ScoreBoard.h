@@ -11,6 +11,7 @@
 #include "game/data/PlayerData.h"
 
 namespace eng {
+class ComponentRegistry;
 class GameObject;
 class Image;
 class Text;
@@ -30,6 +31,8 @@ int HeadSpriteIndexForName(const std::string& name, int portraitCount);
 
 class KillInfoPlaneItem : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   eng::Ref<eng::Image> playerHead;
   eng::Ref<eng::Text> playerRank, playerName, playerKill, playerDeath;
   eng::Ref<eng::GameObject> zijiImg, firstImg;
@@ -54,6 +57,8 @@ void FillScoreTables(const ScoreTableRefs& refs, GameController& gc);
 
 class KillInfoPlane : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   std::vector<eng::Ref<KillInfoPlaneItem>> killInfoTeamList, killInfoSoloList;
   eng::Ref<eng::Text> team1Text, team2Text;
   eng::Ref<eng::GameObject> teamObj, soloObj;

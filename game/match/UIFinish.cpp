@@ -20,6 +20,7 @@
 #include "game/services/Analytics.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/LoadingScenesManager.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -129,6 +130,26 @@ void UIFinish::OnClickReceiveRewardBtn() {
     Events().TriggerEvent(EventStringEnum::OnSetShowAdsFromSettlement);
     return LoadingScenesManager::GetInstance().LoadStartScene();
   });
+}
+
+void UIFinish::Reflect(eng::ComponentRegistry& r) {
+  using F = UIFinish;
+  auto f = r.Register<F>("UIFinish");
+  FinishPanel::ReflectPanelFields(f);
+  f.Field("gotFirstAddCash", &F::gotFirstAddCash)
+      .Field("_nextBtn", &F::_nextBtn)
+      .Field("_endGameBtn", &F::_endGameBtn)
+      .Field("resultPanel", &F::resultPanel)
+      .Field("cardsPanel", &F::cardsPanel)
+      .Field("killInfoTeamList", &F::killInfoTeamList)
+      .Field("killInfoSoloList", &F::killInfoSoloList)
+      .Field("team1Text", &F::team1Text)
+      .Field("team2Text", &F::team2Text)
+      .Field("teamObj", &F::teamObj)
+      .Field("soloObj", &F::soloObj)
+      .Field("soloMaxText", &F::soloMaxText)
+      .Field("soloWinText", &F::soloWinText)
+      .Field("cardsList", &F::cardsList);
 }
 
 }  // namespace outbreak

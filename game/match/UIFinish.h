@@ -24,6 +24,8 @@ BotMatchReward BotMatchRewardFor(int kills, int headShots, bool success, bool be
 
 class UIFinish : public FinishPanel {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   eng::Ref<eng::Text> gotFirstAddCash;
   eng::Ref<eng::Button> _nextBtn, _endGameBtn;
   eng::Ref<eng::GameObject> resultPanel, cardsPanel;
