@@ -33,6 +33,7 @@
 namespace eng {
 class AudioClip;
 class AudioSource;
+class ComponentRegistry;
 class GameObject;
 class Transform;
 }  // namespace eng
@@ -47,6 +48,8 @@ class GameController : public eng::Component,
                        public IPlayerRevivalHost,
                        public IBotMatch {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static eng::Ref<GameController> instance;
 
   std::vector<std::string> botNameList = DefaultBotNames();
