@@ -15,6 +15,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/GameUtility.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -203,6 +204,19 @@ void ScreenIndicator::LateUpdate() {
     const eng::Vec3 at = ind->_target ? ind->_target->position() : ind->lastTargetPosition;
     ind->SetIndicatorRotation(AngleTo(*cam, at, offsetEnemyPositon, centre));
   }
+}
+
+void Indicator::Reflect(eng::ComponentRegistry& r) {
+  r.Register<Indicator>("Indicator")
+      .Field("_damageShowTime", &Indicator::_damageShowTime)
+      .Field("_damageDofadeTime", &Indicator::_damageDofadeTime);
+}
+
+void ScreenIndicator::Reflect(eng::ComponentRegistry& r) {
+  r.Register<ScreenIndicator>("ScreenIndicator")
+      .Field("screenBoundOffset", &ScreenIndicator::screenBoundOffset)
+      .Field("offsetEnemyPositon", &ScreenIndicator::offsetEnemyPositon)
+      .Field("indicatorTemplate", &ScreenIndicator::indicatorTemplate);
 }
 
 }  // namespace outbreak

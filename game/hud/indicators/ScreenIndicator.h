@@ -16,6 +16,7 @@
 
 namespace eng {
 class Camera;
+class ComponentRegistry;
 class Image;
 class Transform;
 }  // namespace eng
@@ -26,6 +27,8 @@ class ScreenIndicator;
 
 class Indicator : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   float _damageShowTime = 1.f;
   float _damageDofadeTime = 1.f;
   eng::Ref<eng::Transform> _indicator;  // the rotating child (the first child)
@@ -58,6 +61,8 @@ class Indicator : public eng::Component {
 
 class ScreenIndicator : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static eng::Ref<ScreenIndicator> instance;
 
   float screenBoundOffset = 0.9f;
