@@ -15,6 +15,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -251,6 +252,16 @@ void UICtlCustomzeItemInGame::OnDisable() {
 
 void UICtlCustomzeItemInGame::Apply() {
   if (CtlCustomize* store = CtlCustomize::Instance.get()) store->SetSizeAndPosition(id, RecT.get());
+}
+
+void CtlCustomize::Reflect(eng::ComponentRegistry& r) { r.Register<CtlCustomize>("CtlCustomize"); }
+
+void UICtlCustomizeItem::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UICtlCustomizeItem>("UICtlCustomizeItem").Field("id", &UICtlCustomizeItem::id);
+}
+
+void UICtlCustomzeItemInGame::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UICtlCustomzeItemInGame>("UICtlCustomzeItemInGame").Field("id", &UICtlCustomzeItemInGame::id);
 }
 
 }  // namespace outbreak

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 
 namespace eng {
+class ComponentRegistry;
 class RectTransform;
 }
 
@@ -39,6 +40,8 @@ class UICtlCustomizeItemBase;
 
 class CtlCustomize : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static constexpr const char* kFlagKey = "HasCustomButtonSize";
   static constexpr const char* kRecordsFile = "data/CtlCustomize.json";
 
@@ -99,6 +102,8 @@ class UICtlCustomizeItem : public UICtlCustomizeItemBase,
                            public eng::IDragHandler,
                            public eng::IEndDragHandler {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   std::function<void(UICtlCustomizeItem*)> OnPointClicked;  // set by the editor panel
   std::function<void()> OnBeginDragE;
   std::function<void()> OnDropE;
@@ -114,6 +119,8 @@ class UICtlCustomizeItem : public UICtlCustomizeItemBase,
 // On a live match control: applies its record when created and after every save while enabled.
 class UICtlCustomzeItemInGame : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   int id = 0;
   eng::Ref<eng::RectTransform> RecT;
 

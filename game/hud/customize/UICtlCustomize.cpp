@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameUtility.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -137,5 +138,12 @@ void UICtlCustomize::Save() {
 }
 
 void UICtlCustomize::Cancel() { gameObject()->SetActive(false); }
+
+void UICtlCustomize::Reflect(eng::ComponentRegistry& r) {
+  r.Register<UICtlCustomize>("UICtlCustomize")
+      .Field("sizeScaleSlider", &UICtlCustomize::sizeScaleSlider)
+      .Field("slizeScaleValue", &UICtlCustomize::slizeScaleValue)
+      .Field("selectedTrans", &UICtlCustomize::selectedTrans);
+}
 
 }  // namespace outbreak

@@ -11,6 +11,7 @@
 
 namespace eng {
 class Button;
+class ComponentRegistry;
 class Slider;
 class Text;
 class RectTransform;
@@ -20,6 +21,8 @@ namespace outbreak {
 
 class UICtlCustomize : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   std::vector<eng::Ref<UICtlCustomizeItem>> ctlItems;  // found among the descendants when empty
   eng::Ref<eng::Slider> sizeScaleSlider;
   eng::Ref<eng::Text> slizeScaleValue;
