@@ -23,6 +23,9 @@
 #include "game/startup/LoadingScenesManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
+#include "game/ui/UiFramework.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/hud/customize/UICtlCustomize.h"
 
 namespace outbreak {
 
@@ -288,5 +291,12 @@ void SensivitySlider::OnSliderValueChanged(float v) {
 void SensivitySlider::ShowValue(float v) {
   if (eng::Text* t = _valueText.get()) t->text = Percent(v);
 }
+
+void Setting::Reflect(eng::ComponentRegistry& r) {
+  auto setting = r.Register<Setting>("Setting");
+  RegisterWindowFields(setting).Field("customPlane", &Setting::customPlane);
+}
+
+void SensivitySlider::Reflect(eng::ComponentRegistry& r) { r.Register<SensivitySlider>("SensivitySlider"); }
 
 }  // namespace outbreak

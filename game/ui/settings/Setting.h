@@ -14,6 +14,7 @@
 
 namespace eng {
 class Button;
+class ComponentRegistry;
 class Toggle;
 class Slider;
 class Text;
@@ -25,6 +26,8 @@ class UICtlCustomize;
 
 class Setting : public UIBaseWindow {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static constexpr float kLeaveDelay = 0.1f;
   // The same key the desktop's F11 and Alt+Enter keep.
   static constexpr const char* kFullscreenKey = "Fullscreen";
@@ -81,6 +84,8 @@ class Setting : public UIBaseWindow {
 // OnSensitivityValueChanged with max(v, 0.05) and stores v as it is.
 class SensivitySlider : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static constexpr float kFloor = 0.05f;
   eng::Ref<eng::Slider> _sliderSensivity;
   eng::Ref<eng::Text> _valueText;  // "Value", optional
