@@ -19,6 +19,8 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/Queries.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/audio/AudioLibrary.h"
 
 namespace outbreak {
 
@@ -201,6 +203,44 @@ void RanomPickUp::Roll() {
 
 void EdgeClimbTriggerActivate::OnTriggerEnter(eng::Collider&) {
   if (eng::BoxCollider* b = triggerToActivate.get()) b->SetEnabled(true);
+}
+
+namespace {
+std::shared_ptr<eng::AudioClip> PickupClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+
+template <class T>
+void CommonFields(eng::ComponentTypeBuilder<T>& b) {
+  b.Field("removeOnUse", &T::removeOnUse)
+      .template Property<std::string>("pickupSound", [](T& p, std::string s) { p.pickupSound = PickupClip(s); })
+      .template Property<std::string>("fullSound", [](T& p, std::string s) { p.fullSound = PickupClip(s); });
+}
+}  // namespace
+
+void AmmoPickup::Reflect(eng::ComponentRegistry& r) {
+  auto ammo = r.Register<AmmoPickup>("AmmoPickup");
+  CommonFields(ammo);
+  ammo.Field("weaponObj", &AmmoPickup::weaponObj)
+      .Field("weaponNumber", &AmmoPickup::weaponNumber)
+      .Field("objectPoolIndex", &AmmoPickup::objectPoolIndex)
+      .Field("ammoToAdd", &AmmoPickup::ammoToAdd)
+      .Field("ammoPickupReticle", &AmmoPickup::ammoPickupReticle);
+}
+
+void HealthPickup::Reflect(eng::ComponentRegistry& r) {
+  auto health = r.Register<HealthPickup>("HealthPickup");
+  CommonFields(health);
+  health.Field("healthToAdd", &HealthPickup::healthToAdd).Field("healthPickupReticle", &HealthPickup::healthPickupReticle);
+}
+
+void RanomPickUp::Reflect(eng::ComponentRegistry& r) {
+  r.Register<RanomPickUp>("RanomPickUp")
+      .Field("randomNums", &RanomPickUp::randomNums)
+      .Field("items", &RanomPickUp::items);
+}
+
+void EdgeClimbTriggerActivate::Reflect(eng::ComponentRegistry& r) {
+  r.Register<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
+      .Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
 }
 
 }  // namespace outbreak

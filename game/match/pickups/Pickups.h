@@ -22,6 +22,7 @@
 namespace eng {
 class BoxCollider;
 class Collider;
+class ComponentRegistry;
 class Transform;
 }  // namespace eng
 
@@ -58,6 +59,8 @@ class PickupBase : public eng::Component, public IPickupDrop {
 
 class AmmoPickup : public PickupBase {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static constexpr int kGrenades = 11;
   eng::Ref<eng::GameObject> weaponObj;  // the player's weapon holder; found when unset
   eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
@@ -80,6 +83,8 @@ class AmmoPickup : public PickupBase {
 
 class HealthPickup : public PickupBase {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   eng::Ref<eng::Transform> myTransform;
   eng::Ref<FPSPlayer> FPSPlayerComponent;
   float healthToAdd = 100;
@@ -96,6 +101,8 @@ struct RandomPickUpItem {
 
 class RanomPickUp : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   static constexpr float kPeriod = 45.f;
   std::vector<RandomPickUpItem> pickUpList;
   // As written in content: the chances and the items, in the same order.
@@ -115,6 +122,8 @@ class RanomPickUp : public eng::Component {
 
 class EdgeClimbTriggerActivate : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   eng::Ref<eng::BoxCollider> triggerToActivate;
   void OnTriggerEnter(eng::Collider& other) override;
 };
