@@ -2,18 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/resources/ComponentRegistry.h"
 #include "game/services/games/LocalGamesService.h"
 #include "game/services/games/PlayGamesServicesManager.h"
 
 namespace outbreak {
 
 void RegisterGamesComponents(eng::ComponentRegistry& registry) {
-  registry.Register<PlayGamesServicesManager>("PlayGamesServicesManager")
-      .Field("killLeaderboardId", &PlayGamesServicesManager::killLeaderboardId)
-      .Field("headShotLeaderboardId", &PlayGamesServicesManager::headShotLeaderboardId)
-      .Field("menuSceneName", &PlayGamesServicesManager::menuSceneName);
-  registry.Register<LocalGamesServiceDriver>("LocalGamesServiceDriver");
+  PlayGamesServicesManager::Reflect(registry);
+  LocalGamesServiceDriver::Reflect(registry);
 }
 
 PlayGamesServicesManager* InstallGamesService(eng::World& world, const std::string& cloudDir,

@@ -18,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -578,6 +579,10 @@ std::optional<std::string> LocalGamesService::SlotBytes(const std::string& name)
   const std::string key = State::SlotKey(name, "data");
   if (!store.HasKey(key)) return std::nullopt;
   return store.GetString(key, "");
+}
+
+void LocalGamesServiceDriver::Reflect(eng::ComponentRegistry& r) {
+  r.Register<LocalGamesServiceDriver>("LocalGamesServiceDriver");
 }
 
 }  // namespace outbreak

@@ -28,6 +28,10 @@
 #include "engine/core/Component.h"
 #include "game/services/games/IGamesService.h"
 
+namespace eng {
+class ComponentRegistry;
+}  // namespace eng
+
 namespace outbreak {
 
 struct LocalGamesSettings {
@@ -110,6 +114,8 @@ class LocalGamesService : public IGamesService {
 // loads, made by the service when needed.
 class LocalGamesServiceDriver : public eng::Component {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   void Update() override;
   std::weak_ptr<LocalGamesService::State> state;
 };

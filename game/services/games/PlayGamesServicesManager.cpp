@@ -12,6 +12,7 @@
 #include "game/data/CloudRecord.h"
 #include "game/core/DateTime.h"
 #include "game/data/GamePlayData.h"
+#include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
 
@@ -328,6 +329,13 @@ void PlayGamesServicesManager::SetSelfName(const std::string& name) {
 void PlayGamesServicesManager::ChangeHeadIconIndex(int index) {
   ArchiveData::GetInstance().SetSelfHeadSpriteIndex(index);
   Events().TriggerEvent(EventStringEnum::OnSelfInfoChanged);
+}
+
+void PlayGamesServicesManager::Reflect(eng::ComponentRegistry& r) {
+  r.Register<PlayGamesServicesManager>("PlayGamesServicesManager")
+      .Field("killLeaderboardId", &PlayGamesServicesManager::killLeaderboardId)
+      .Field("headShotLeaderboardId", &PlayGamesServicesManager::headShotLeaderboardId)
+      .Field("menuSceneName", &PlayGamesServicesManager::menuSceneName);
 }
 
 }  // namespace outbreak

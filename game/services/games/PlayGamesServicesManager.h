@@ -25,10 +25,16 @@
 #include "game/services/games/IGamesService.h"
 #include "game/services/games/GamesServiceView.h"
 
+namespace eng {
+class ComponentRegistry;
+}  // namespace eng
+
 namespace outbreak {
 
 class PlayGamesServicesManager : public eng::Component, public IGamesServiceView {
  public:
+  static void Reflect(eng::ComponentRegistry& r);
+
   // The live manager; empty once it is gone.
   static eng::Ref<PlayGamesServicesManager> Instance;
 
