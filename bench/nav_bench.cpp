@@ -33,7 +33,7 @@ NavGeometry Sandbox() {
   // A ramp up onto a platform.
   g.AddBox(At({-12, 1, -12}), Vec3(0), {6, 2, 6});
   g.AddBox(At({-12, 1, -6.2f}, 0, 18), Vec3(0), {3, 0.3f, 6.5f});
-  const Vec3 crates[] = {{3, 0.5f, -3}, {-3, 0.75f, -9}, {14, 1, 14}, {-15, 0.5f, 14},
+  const Vec3 crates[] = {{3, 0.5f, -3}, {-3, 0.75f, -9}, {14, 1, 14},     {-15, 0.5f, 14},
                          {6, 0.5f, 6},  {-8, 1, 10},     {15, 0.5f, -15}, {0, 0.5f, -16}};
   int i = 0;
   for (const Vec3& c : crates) {
@@ -64,7 +64,8 @@ BENCHMARK(BM_BuildSandbox)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Repet
 
 void BM_LoadSandboxFromCache(benchmark::State& state) {
   Quiet quiet;
-  std::string file = (std::filesystem::temp_directory_path() / Str("outbreak_nav_bench_", getpid(), ".navmesh")).string();
+  std::string file =
+      (std::filesystem::temp_directory_path() / Str("outbreak_nav_bench_", getpid(), ".navmesh")).string();
   World w;
   auto* nav = w.AddOwnedSystem(std::make_unique<NavigationSystem>());
   NavGeometry g = Sandbox();

@@ -12,14 +12,10 @@ namespace eng {
 namespace {
 const char* TypeName(AnimatorParameterType t) {
   switch (t) {
-    case AnimatorParameterType::Float:
-      return "Float";
-    case AnimatorParameterType::Int:
-      return "Int";
-    case AnimatorParameterType::Bool:
-      return "Bool";
-    case AnimatorParameterType::Trigger:
-      return "Trigger";
+    case AnimatorParameterType::Float: return "Float";
+    case AnimatorParameterType::Int: return "Int";
+    case AnimatorParameterType::Bool: return "Bool";
+    case AnimatorParameterType::Trigger: return "Trigger";
   }
   return "?";
 }
@@ -222,18 +218,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     float num = v.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If:
-        ok = v.b;
-        break;
-      case AnimatorConditionMode::IfNot:
-        ok = !v.b;
-        break;
-      case AnimatorConditionMode::Greater:
-        ok = num > c.threshold;
-        break;
-      case AnimatorConditionMode::Less:
-        ok = num < c.threshold;
-        break;
+      case AnimatorConditionMode::If: ok = v.b; break;
+      case AnimatorConditionMode::IfNot: ok = !v.b; break;
+      case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
+      case AnimatorConditionMode::Less: ok = num < c.threshold; break;
       case AnimatorConditionMode::Equals:
         ok = v.type == AnimatorParameterType::Int && v.i == std::lround(c.threshold);
         break;

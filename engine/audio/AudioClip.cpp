@@ -124,18 +124,10 @@ std::shared_ptr<AudioClip> AudioClip::Synth(std::string name, const SynthParams&
       const float ph = static_cast<float>(phase);
       float x = 0;
       switch (L.wave) {
-        case SynthWave::Sine:
-          x = std::sin(kTwoPi * ph);
-          break;
-        case SynthWave::Square:
-          x = ph < duty ? 1.f : -1.f;
-          break;
-        case SynthWave::Saw:
-          x = 2.f * ph - 1.f;
-          break;
-        case SynthWave::Triangle:
-          x = 1.f - 4.f * std::fabs(ph - 0.5f);
-          break;
+        case SynthWave::Sine: x = std::sin(kTwoPi * ph); break;
+        case SynthWave::Square: x = ph < duty ? 1.f : -1.f; break;
+        case SynthWave::Saw: x = 2.f * ph - 1.f; break;
+        case SynthWave::Triangle: x = 1.f - 4.f * std::fabs(ph - 0.5f); break;
         case SynthWave::Noise:
           if (L.frequency <= 0) {
             held = noise.Next();

@@ -33,7 +33,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer* mixer, int sampleRate, std
   // No changes allowed: SDL converts to whatever the hardware wants, so the
   // mixer's rate and layout stay as they are.
   SDL_AudioDeviceID id = 0;
-  RunQuietly("audio: ", [&] { id = OutsideLeakCheck([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); }); });
+  RunQuietly("audio: ",
+             [&] { id = OutsideLeakCheck([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); }); });
   if (id == 0) {
     if (error) *error = SDL_GetError();
     RunQuietly("audio: ", [] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });

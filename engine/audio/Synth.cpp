@@ -80,8 +80,8 @@ SynthParams Click(float freq, float decay, float noiseCut, uint32_t seed, float 
 SynthParams Whoosh(float length, float cutFrom, float cutTo, float volume, uint32_t seed) {
   SynthLayer rise = Filtered(Layer(W::Noise, 0, 0, 0, length * 0.35f, 0, length * 0.25f, volume), cutFrom, cutTo, 250);
   rise.decayCurve = 1.5f;
-  SynthLayer fall = Filtered(Layer(W::Noise, length * 0.45f, 0, 0, 0.01f, 0, length * 0.55f, volume * 0.8f), cutTo,
-                             cutFrom, 250);
+  SynthLayer fall =
+      Filtered(Layer(W::Noise, length * 0.45f, 0, 0, 0.01f, 0, length * 0.55f, volume * 0.8f), cutTo, cutFrom, 250);
   return Sound({rise, fall}, seed, 0.7f);
 }
 
@@ -218,7 +218,8 @@ bool WaveByName(const std::string& n, W& out) {
 // Fields a sound's JSON may set on a layer; missing ones keep their defaults.
 void ReadLayer(const Json& j, SynthLayer& l, const std::string& where) {
   if (const Json* w = j.Find("wave"))
-    if (!WaveByName(w->asString(), l.wave)) Log::Warning(Str("Sounds: ", where, ": unknown wave \"", w->asString(), "\""));
+    if (!WaveByName(w->asString(), l.wave))
+      Log::Warning(Str("Sounds: ", where, ": unknown wave \"", w->asString(), "\""));
   const std::pair<const char*, float SynthLayer::*> fields[] = {
       {"start", &SynthLayer::start},
       {"attack", &SynthLayer::attack},
@@ -284,8 +285,9 @@ bool ReadSound(const Json& e, SynthParams& p, const std::string& name) {
   } else if (recipe == "step") {
     p = Step(f("cut"), f("thumpHz"), seed);
   } else if (recipe == "music") {
-    Style s{f("bpm", 100), e.GetInt("root", 57), ReadInts(e["scale"]), ReadInts(e["chords"]), e.GetBool("drums"),
-            e.GetBool("hats"), f("arpDensity", 0.5f), W::Triangle, seed};
+    Style s{f("bpm", 100),         e.GetInt("root", 57), ReadInts(e["scale"]),
+            ReadInts(e["chords"]), e.GetBool("drums"),   e.GetBool("hats"),
+            f("arpDensity", 0.5f), W::Triangle,          seed};
     if (s.scale.size() != 7 || s.chords.empty() || !(s.bpm > 0)) {
       Log::Warning(Str("Sounds: ", name, ": music needs seven scale steps, chords and a tempo"));
       return false;

@@ -35,8 +35,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.lifeToken()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.lifeToken()) {}
 
   // The object, or nullptr once it has been destroyed.
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
@@ -51,7 +50,9 @@ class Ref {
   }
 
   template <class U>
-  bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return get() == o.get();
+  }
   bool operator==(const T* p) const { return get() == p; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
@@ -67,6 +68,8 @@ class Ref {
 // True when the pointer is set and its object has not been destroyed. Only for
 // pointers known to refer to a live allocation or to one kept by a Ref.
 template <class T>
-bool Alive(const Ref<T>& r) { return static_cast<bool>(r); }
+bool Alive(const Ref<T>& r) {
+  return static_cast<bool>(r);
+}
 
 }  // namespace eng

@@ -51,9 +51,7 @@ Vec3 Transform::position() const {
   return parent_->TransformPoint(localPosition);
 }
 
-void Transform::SetPosition(const Vec3& p) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(const Vec3& p) { localPosition = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
 Quat Transform::rotation() const {
   Quat q = localRotation;
@@ -78,20 +76,26 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldTo
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
 
 void Transform::Translate(const Vec3& d, Space space) {
-  if (space == Space::World) SetPosition(position() + d);
-  else SetPosition(position() + TransformDirection(d));
+  if (space == Space::World)
+    SetPosition(position() + d);
+  else
+    SetPosition(position() + TransformDirection(d));
 }
 
 void Transform::Rotate(const Vec3& e, Space space) {
   Quat q = EulerToQuat(e);
-  if (space == Space::Self) localRotation = glm::normalize(localRotation * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self)
+    localRotation = glm::normalize(localRotation * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
   Quat q = AngleAxis(degrees, axis);
-  if (space == Space::Self) localRotation = glm::normalize(localRotation * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self)
+    localRotation = glm::normalize(localRotation * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {

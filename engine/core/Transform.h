@@ -79,9 +79,9 @@ class Transform : public Component {
   mutable bool localValid_ = false;
   mutable Mat4 local_{1};
   mutable Mat4 world_{1};
-  mutable uint64_t worldVersion_ = 0;    // changes whenever world_ does
+  mutable uint64_t worldVersion_ = 0;               // changes whenever world_ does
   mutable const Transform* worldParent_ = nullptr;  // the parent world_ was built under
-  mutable uint64_t parentVersion_ = 0;   // that parent's worldVersion_ then
+  mutable uint64_t parentVersion_ = 0;              // that parent's worldVersion_ then
 };
 
 }  // namespace eng

@@ -125,8 +125,7 @@ void World::AwakeAndEnable(Component* c) {
   if (c->enabled_ && !c->live_ && g->activeInHierarchy() && !c->destroyQueued_) {
     c->live_ = true;
     c->OnEnable();
-    if (alive && !c->started_ &&
-        std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end())
+    if (alive && !c->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end())
       pendingStart_.push_back(c);
   }
 }
@@ -143,8 +142,10 @@ void World::ComponentEnabledChanged(Component* c) {
     if (std::find(pendingAwake_.begin(), pendingAwake_.end(), c) == pendingAwake_.end()) pendingAwake_.push_back(c);
     return;
   }
-  if (g->activeInHierarchy()) AwakeAndEnable(c);
-  else DisableComponent(c);
+  if (g->activeInHierarchy())
+    AwakeAndEnable(c);
+  else
+    DisableComponent(c);
   if (!c->enabled_) DisableComponent(c);
 }
 
@@ -184,9 +185,9 @@ void World::RunStarts() {
     pendingStart_[i] = nullptr;
     c->Start();
   }
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return !c || c->started_; }),
-                      pendingStart_.end());
+  pendingStart_.erase(
+      std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c || c->started_; }),
+      pendingStart_.end());
 }
 
 void World::Step(float dt) {
@@ -264,7 +265,9 @@ void World::AddSystem(EngineSystem* s) {
   if (s && std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
 
-void World::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void World::RemoveSystem(EngineSystem* s) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 int World::BeginScene(const std::string& name) {
   std::vector<GameObject*> roots;
@@ -276,9 +279,9 @@ int World::BeginScene(const std::string& name) {
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
     if (GameObject* g = r.get()) DestroyNow(g);
-  destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
-                                 [](const PendingDestroy& d) { return !d.obj && !d.comp; }),
-                  destroys_.end());
+  destroys_.erase(
+      std::remove_if(destroys_.begin(), destroys_.end(), [](const PendingDestroy& d) { return !d.obj && !d.comp; }),
+      destroys_.end());
   activeSceneId_ = nextSceneId_++;
   activeSceneName_ = name;
   return activeSceneId_;
@@ -344,8 +347,10 @@ void World::FlushDestroys() {
     due.clear();
     size_t keep = 0;
     for (size_t i = 0; i < destroys_.size(); ++i) {
-      if (destroys_[i].at <= clock_.time + 1e-9) due.push_back(std::move(destroys_[i]));
-      else destroys_[keep++] = std::move(destroys_[i]);
+      if (destroys_[i].at <= clock_.time + 1e-9)
+        due.push_back(std::move(destroys_[i]));
+      else
+        destroys_[keep++] = std::move(destroys_[i]);
     }
     destroys_.resize(keep);
     for (auto& d : due) {

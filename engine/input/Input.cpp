@@ -191,23 +191,18 @@ void InputSystem::Apply(const InputEvent& e, std::unordered_set<int64_t>& deferr
     case InputEventType::MouseDown:
     case InputEventType::MouseWheel:
       lastDevice_ = gSimulateTouch && e.type == InputEventType::MouseDown && e.button == 0 ? InputDevice::Touch
-                                                                                          : InputDevice::MouseKeyboard;
+                                                                                           : InputDevice::MouseKeyboard;
       break;
     case InputEventType::MouseMove:
       // A nudge of the mouse is not a change of mind; a real move is.
       if (!gSimulateTouch && std::abs(e.dx) + std::abs(e.dy) >= 4) lastDevice_ = InputDevice::MouseKeyboard;
       break;
-    case InputEventType::TouchDown:
-      lastDevice_ = InputDevice::Touch;
-      break;
-    case InputEventType::ControllerButtonDown:
-      lastDevice_ = InputDevice::Gamepad;
-      break;
+    case InputEventType::TouchDown: lastDevice_ = InputDevice::Touch; break;
+    case InputEventType::ControllerButtonDown: lastDevice_ = InputDevice::Gamepad; break;
     case InputEventType::ControllerAxis:
       if (std::abs(e.value) > 0.5f) lastDevice_ = InputDevice::Gamepad;
       break;
-    default:
-      break;
+    default: break;
   }
 
   switch (e.type) {
@@ -215,9 +210,7 @@ void InputSystem::Apply(const InputEvent& e, std::unordered_set<int64_t>& deferr
       KeyDown(e.key);
       textEvents_.push_back({e.key, ""});
       break;
-    case InputEventType::KeyUp:
-      KeyUp(e.key);
-      break;
+    case InputEventType::KeyUp: KeyUp(e.key); break;
     case InputEventType::MouseMove:
       mousePresent_ = true;
       mousePos_ = FlipY(e.x, e.y);
@@ -242,15 +235,9 @@ void InputSystem::Apply(const InputEvent& e, std::unordered_set<int64_t>& deferr
       }
       KeyUp(MouseKey(e.button));
       break;
-    case InputEventType::MouseWheel:
-      scroll_ += Vec2(e.dx, e.dy);
-      break;
-    case InputEventType::TouchDown:
-      TouchDownAt(e.fingerId, FlipY(e.x, e.y));
-      break;
-    case InputEventType::TouchMove:
-      TouchMoveTo(e.fingerId, FlipY(e.x, e.y));
-      break;
+    case InputEventType::MouseWheel: scroll_ += Vec2(e.dx, e.dy); break;
+    case InputEventType::TouchDown: TouchDownAt(e.fingerId, FlipY(e.x, e.y)); break;
+    case InputEventType::TouchMove: TouchMoveTo(e.fingerId, FlipY(e.x, e.y)); break;
     case InputEventType::TouchUp:
       if (!TouchUpAt(e.fingerId, FlipY(e.x, e.y), false)) {
         deferred.insert(e.fingerId);
@@ -284,12 +271,9 @@ void InputSystem::Apply(const InputEvent& e, std::unordered_set<int64_t>& deferr
       focused_ = false;
       ReleaseEverything();
       break;
-    case InputEventType::FocusGained:
-      focused_ = true;
-      break;
+    case InputEventType::FocusGained: focused_ = true; break;
     case InputEventType::WindowResized:
-    case InputEventType::Quit:
-      break;
+    case InputEventType::Quit: break;
   }
 }
 

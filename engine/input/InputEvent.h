@@ -10,19 +10,19 @@ namespace eng {
 enum class InputEventType {
   KeyDown,
   KeyUp,
-  MouseMove,     // x, y in window pixels; dx, dy relative motion
-  MouseDown,     // button 0 left, 1 right, 2 middle
+  MouseMove,  // x, y in window pixels; dx, dy relative motion
+  MouseDown,  // button 0 left, 1 right, 2 middle
   MouseUp,
-  MouseWheel,    // dy
-  TouchDown,     // fingerId, x, y in window pixels
+  MouseWheel,  // dy
+  TouchDown,   // fingerId, x, y in window pixels
   TouchMove,
   TouchUp,
-  ControllerAxis,    // axis index, value in [-1, 1]
+  ControllerAxis,  // axis index, value in [-1, 1]
   ControllerButtonDown,
   ControllerButtonUp,
   ControllerDisconnected,  // a pad went away: its sticks, triggers and buttons let go
-  TextInput,     // text (UTF-8)
-  WindowResized, // x = width, y = height
+  TextInput,               // text (UTF-8)
+  WindowResized,           // x = width, y = height
   Quit,
   FocusLost,
   FocusGained,
@@ -50,13 +50,28 @@ inline constexpr int MouseLeft = 2000, MouseRight = 2001, MouseMiddle = 2002;
 enum class InputDevice { None, Touch, MouseKeyboard, Gamepad };
 
 enum class ControllerAxis { LeftX = 0, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
-enum class ControllerButton { A = 0, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder,
-                              RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight };
+enum class ControllerButton {
+  A = 0,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight
+};
 
 struct InputEvent {
   InputEventType type = InputEventType::MouseMove;
-  int key = 0;        // KeyDown / KeyUp
-  int button = 0;     // mouse button, controller button
+  int key = 0;     // KeyDown / KeyUp
+  int button = 0;  // mouse button, controller button
   int64_t fingerId = 0;
   int axis = 0;
   float x = 0, y = 0;    // pointer position in window pixels (origin top left)

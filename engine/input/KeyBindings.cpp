@@ -53,26 +53,16 @@ std::string Holder(int key, const std::string& except) {
 
 const std::vector<BindingAction>& KeyBindings::Actions() {
   static const std::vector<BindingAction> actions = {
-      {"Forward", 'w', {Key::Up}},
-      {"Back", 's', {Key::Down}},
-      {"Left", 'a', {Key::Left}},
-      {"Right", 'd', {Key::Right}},
-      {"Jump", Key::Space, {}},
-      {"Crouch", 'c', {}},
-      {"Sprint", Key::LeftShift, {}},
-      {"Reload", 'r', {}},
-      {"Grenade", 'g', {}},
-      {"MedicalKit", 'h', {}},
-      {"Fire", Key::MouseLeft, {}},
-      {"Aim", Key::MouseRight, {}},
+      {"Forward", 'w', {Key::Up}},    {"Back", 's', {Key::Down}},   {"Left", 'a', {Key::Left}},
+      {"Right", 'd', {Key::Right}},   {"Jump", Key::Space, {}},     {"Crouch", 'c', {}},
+      {"Sprint", Key::LeftShift, {}}, {"Reload", 'r', {}},          {"Grenade", 'g', {}},
+      {"MedicalKit", 'h', {}},        {"Fire", Key::MouseLeft, {}}, {"Aim", Key::MouseRight, {}},
       {"Fullscreen", Key::F11, {}},
   };
   return actions;
 }
 
-bool KeyBindings::IsReserved(int key) {
-  return key == Key::Escape || key == Key::Return || key == Key::KeypadEnter;
-}
+bool KeyBindings::IsReserved(int key) { return key == Key::Escape || key == Key::Return || key == Key::KeypadEnter; }
 
 int KeyBindings::KeyOf(const std::string& action) {
   auto it = Current().find(action);
@@ -113,8 +103,10 @@ RebindResult KeyBindings::Rebind(const std::string& action, int key) {
   std::string holder = Holder(key, action);
   if (!holder.empty()) return refuse(O::Clash, Str(KeyName(key), " is already bound to ", holder), holder);
   Apply(*a, key);
-  if (key == a->defaultKey) Prefs::DeleteKey(StoreKey(action));
-  else Prefs::SetInt(StoreKey(action), key);
+  if (key == a->defaultKey)
+    Prefs::DeleteKey(StoreKey(action));
+  else
+    Prefs::SetInt(StoreKey(action), key);
   Log::Info(Str("Key binding: ", action, " on ", KeyName(key)));
   return {};
 }

@@ -14,7 +14,7 @@
 namespace eng {
 
 struct BindingAction {
-  std::string name;          // the Input button it drives ("Forward", "Reload" ...)
+  std::string name;  // the Input button it drives ("Forward", "Reload" ...)
   int defaultKey = 0;
   std::vector<int> fixedKeys;  // also held, not rebindable (arrows for movement)
 };

@@ -20,8 +20,10 @@ std::string FormatImpl(std::string_view p, const std::vector<std::string>& args)
         bool digits = !inner.empty();
         for (char c : inner) digits = digits && c >= '0' && c <= '9';
         size_t index = std::string_view::npos;
-        if (inner.empty()) index = next++;
-        else if (digits) index = static_cast<size_t>(std::stoul(std::string(inner)));
+        if (inner.empty())
+          index = next++;
+        else if (digits)
+          index = static_cast<size_t>(std::stoul(std::string(inner)));
         if (index != std::string_view::npos && index < args.size()) {
           out += args[index];
           i = close;

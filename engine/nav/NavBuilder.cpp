@@ -108,8 +108,8 @@ void BuildTile(const BuildShared& s, TileJob& job) {
     tris.insert(tris.end(), s.tris + t * 3, s.tris + t * 3 + 3);
     areas.push_back(s.areas[t]);
   }
-  if (!rcRasterizeTriangles(&ctx, s.verts, s.nverts, tris.data(), areas.data(),
-                            static_cast<int>(areas.size()), *hf, cfg.walkableClimb))
+  if (!rcRasterizeTriangles(&ctx, s.verts, s.nverts, tris.data(), areas.data(), static_cast<int>(areas.size()), *hf,
+                            cfg.walkableClimb))
     return fail("rasterisation");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -121,12 +121,10 @@ void BuildTile(const BuildShared& s, TileJob& job) {
   hf.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("regions");
+  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
 
   std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("contours");
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
   if (cset->nconts == 0) return;  // nothing walkable in this tile
 
   std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
@@ -325,8 +323,7 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavGeometry& geometry, int t
 
   int built = 0, maxPolys = 1;
   for (auto* j : work) {
-    if (!j->error.empty())
-      Log::Error(Str("Navigation: tile ", j->tx, ",", j->ty, " skipped: ", j->error));
+    if (!j->error.empty()) Log::Error(Str("Navigation: tile ", j->tx, ",", j->ty, " skipped: ", j->error));
     if (!j->data) continue;
     ++built;
     maxPolys = std::max(maxPolys, j->polys);
@@ -344,8 +341,8 @@ std::unique_ptr<NavMeshData> BuildNavMeshData(const NavGeometry& geometry, int t
   }
   const int tileBits = Log2(NextPow2(built)), polyBits = Log2(NextPow2(maxPolys));
   if (tileBits + polyBits > 22) {
-    error = Str("mesh too large (", built, " tiles, up to ", maxPolys,
-                " polygons each); raise cellSize or lower tileSize");
+    error =
+        Str("mesh too large (", built, " tiles, up to ", maxPolys, " polygons each); raise cellSize or lower tileSize");
     freeJobs();
     return nullptr;
   }

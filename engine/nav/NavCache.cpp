@@ -67,8 +67,8 @@ class Reader {
 // bytes don't add up would make Detour read past them.
 bool TileSizeMatches(const dtMeshHeader& h, uint32_t n) {
   auto a4 = [](int64_t v) { return (v + 3) & ~int64_t(3); };
-  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > (1 << 24)) return false;
   int64_t total = a4(sizeof(dtMeshHeader)) + a4(int64_t(sizeof(float)) * 3 * h.vertCount) +
@@ -141,8 +141,7 @@ const char* PolygonShapeError(const dtMeshHeader& h, const float* verts, const d
     const dtPoly& q = polys[nei - 1];
     bool back = false;
     const int qn = std::min<int>(q.vertCount, DT_VERTS_PER_POLYGON);  // a later polygon is not checked yet
-    for (int k = 0; k < qn && !back; ++k)
-      back = q.neis[k] == i + 1 && q.verts[k] == vb && q.verts[(k + 1) % qn] == va;
+    for (int k = 0; k < qn && !back; ++k) back = q.neis[k] == i + 1 && q.verts[k] == vb && q.verts[(k + 1) % qn] == va;
     if (!back) return "polygon neighbour link";
   }
   return nullptr;
@@ -170,11 +169,13 @@ const char* TileContentsError(const unsigned char* d, const dtNavMeshParams& par
   const auto* detailVerts = reinterpret_cast<const float*>(take(sizeof(float) * 3 * h.detailVertCount));
   const auto* detailTris = take(4 * size_t(h.detailTriCount));
   const auto* bv = reinterpret_cast<const dtBVNode*>(take(sizeof(dtBVNode) * h.bvNodeCount));
-  const auto* cons = reinterpret_cast<const dtOffMeshConnection*>(take(sizeof(dtOffMeshConnection) * h.offMeshConCount));
+  const auto* cons =
+      reinterpret_cast<const dtOffMeshConnection*>(take(sizeof(dtOffMeshConnection) * h.offMeshConCount));
 
   // Detour's builder refuses tiles without vertices or polygons, and the free
   // list of links is built from the last one down.
-  if (h.vertCount < 1 || h.vertCount >= 0xffff || h.polyCount < 1 || h.polyCount > maxPolys) return "polygon or vertex count";
+  if (h.vertCount < 1 || h.vertCount >= 0xffff || h.polyCount < 1 || h.polyCount > maxPolys)
+    return "polygon or vertex count";
   if (h.maxLinkCount < 1) return "no room for links";
   if (h.offMeshConCount != h.polyCount - h.offMeshBase) return "off-mesh connection count";
   if (h.detailMeshCount < h.offMeshBase) return "detail mesh count";

@@ -40,16 +40,14 @@ void NavGeometry::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
   indices.push_back(base + 2);
 }
 
-void NavGeometry::AddMesh(const std::vector<Vec3>& verts, const std::vector<int>& tris,
-                          const Mat4& localToWorld) {
+void NavGeometry::AddMesh(const std::vector<Vec3>& verts, const std::vector<int>& tris, const Mat4& localToWorld) {
   int base = static_cast<int>(vertices.size());
   int n = static_cast<int>(verts.size());
   for (const Vec3& v : verts) vertices.push_back(Vec3(localToWorld * Vec4(v, 1.f)));
   bool flip = Mirrors(localToWorld);
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
     // A damaged mesh should cost a triangle, not the build.
-    if (tris[i] < 0 || tris[i] >= n || tris[i + 1] < 0 || tris[i + 1] >= n || tris[i + 2] < 0 ||
-        tris[i + 2] >= n)
+    if (tris[i] < 0 || tris[i] >= n || tris[i + 1] < 0 || tris[i + 1] >= n || tris[i + 2] < 0 || tris[i + 2] >= n)
       continue;
     PushTri(indices, base + tris[i], base + tris[i + 1], base + tris[i + 2], flip);
   }
@@ -70,8 +68,7 @@ void NavGeometry::AddSphere(const Mat4& localToWorld, const Vec3& center, float 
   AddCapsule(localToWorld, center, radius, 2.f * radius, 1);
 }
 
-void NavGeometry::AddCapsule(const Mat4& localToWorld, const Vec3& center, float radius,
-                             float height, int axis) {
+void NavGeometry::AddCapsule(const Mat4& localToWorld, const Vec3& center, float radius, float height, int axis) {
   // Rings of a UV sphere split at the equator and pulled apart by the straight
   // part of the capsule; built along Y and then turned onto the axis.
   constexpr int kSegments = 12;
@@ -118,8 +115,8 @@ void NavGeometry::Triangulate(std::vector<float>& verts, std::vector<int>& tris)
   for (const Vec3& v : vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   int n = static_cast<int>(vertices.size());
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    if (indices[i] < 0 || indices[i] >= n || indices[i + 1] < 0 || indices[i + 1] >= n ||
-        indices[i + 2] < 0 || indices[i + 2] >= n)
+    if (indices[i] < 0 || indices[i] >= n || indices[i + 1] < 0 || indices[i + 1] >= n || indices[i + 2] < 0 ||
+        indices[i + 2] >= n)
       continue;
     tris.insert(tris.end(), {indices[i], indices[i + 1], indices[i + 2]});
   }
@@ -149,9 +146,9 @@ uint64_t NavGeometry::Hash() const {
     h.AddBytes(&b.size, sizeof(Vec3));
   }
   const NavMeshBuildSettings& s = settings;
-  for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
-                  s.minRegionArea, s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError,
-                  s.detailSampleDistance, s.detailSampleMaxError})
+  for (float f :
+       {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea,
+        s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError, s.detailSampleDistance, s.detailSampleMaxError})
     h.Add(f);
   h.Add(s.tileSize);
   return h.value();

@@ -18,10 +18,10 @@ struct NavMeshBuildSettings {
   // Voxel size. Smaller cells follow walls closer but cost more to build.
   float cellSize = 1.f / 6.f;
   float cellHeight = 0.1f;
-  int tileSize = 128;           // cells along a tile's side
-  float minRegionArea = 2.f;    // square metres; smaller islands are dropped
-  float mergeRegionArea = 12.f; // square metres; smaller regions merge into neighbours
-  float maxEdgeLength = 12.f;   // metres along walls before a polygon edge is split
+  int tileSize = 128;                   // cells along a tile's side
+  float minRegionArea = 2.f;            // square metres; smaller islands are dropped
+  float mergeRegionArea = 12.f;         // square metres; smaller regions merge into neighbours
+  float maxEdgeLength = 12.f;           // metres along walls before a polygon edge is split
   float maxSimplificationError = 1.3f;  // cells a simplified contour may stray
   float detailSampleDistance = 6.f;     // cells between height samples
   float detailSampleMaxError = 1.f;     // cell heights

@@ -16,10 +16,8 @@ class NavHasher {
     }
   }
   template <class T>
-    requires std::is_arithmetic_v<T>
-  void Add(T v) {
-    AddBytes(&v, sizeof v);
-  }
+  requires std::is_arithmetic_v<T>
+  void Add(T v) { AddBytes(&v, sizeof v); }
   uint64_t value() const { return h_; }
 
  private:

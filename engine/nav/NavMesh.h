@@ -43,16 +43,13 @@ class NavMesh {
   static constexpr int AllAreas = kNavAllAreas;
 
   // Closest point of the mesh within maxDistance of point. Returns hit.hit.
-  static bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance,
-                             int areaMask = kNavAllAreas);
+  static bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance, int areaMask = kNavAllAreas);
   // Path from `from` to `to`; both are first moved to the nearest polygon. True
   // for a complete or a partial path.
-  static bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path,
-                            int areaMask = kNavAllAreas);
+  static bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path, int areaMask = kNavAllAreas);
   // Walks the mesh surface from source towards target; true when an edge of the
   // mesh stops it first (hit holds that point), false when target is reached.
-  static bool Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit,
-                      int areaMask = kNavAllAreas);
+  static bool Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit, int areaMask = kNavAllAreas);
 };
 
 }  // namespace eng

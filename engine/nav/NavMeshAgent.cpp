@@ -59,8 +59,8 @@ bool NavMeshAgent::Place(const Vec3& feet) {
   Vec3 p;
   if (!im.Nearest(feet, s->clampExtents, p, NavFilter(kNavAllAreas))) {
     if (!warnedPlace_)
-      Log::Warning(Str("NavMeshAgent on '", gameObject()->path(), "': no navigation mesh near (", feet.x, ", ",
-                       feet.y, ", ", feet.z, ")"));
+      Log::Warning(Str("NavMeshAgent on '", gameObject()->path(), "': no navigation mesh near (", feet.x, ", ", feet.y,
+                       ", ", feet.z, ")"));
     warnedPlace_ = true;
     return false;
   }
@@ -93,8 +93,8 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
   dtPolyRef ref = im.Nearest(target, s->clampExtents, p, *im.crowd->getFilter(0));
   if (!ref) {
     if (!warnedDestination_)
-      Log::Warning(Str("NavMeshAgent on '", gameObject()->path(), "': destination (", target.x, ", ", target.y,
-                       ", ", target.z, ") is not near the navigation mesh"));
+      Log::Warning(Str("NavMeshAgent on '", gameObject()->path(), "': destination (", target.x, ", ", target.y, ", ",
+                       target.z, ") is not near the navigation mesh"));
     warnedDestination_ = true;
     return false;
   }
@@ -139,8 +139,7 @@ float NavMeshAgent::remainingDistance() const {
 bool NavMeshAgent::hasPath() const {
   const dtCrowdAgent* ag = CrowdAgent(navImpl(), crowdIndex_);
   if (!ag || !hasDestination_) return false;
-  return ag->targetState == DT_CROWDAGENT_TARGET_VALID ||
-         ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+  return ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ||
          (ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING && ag->targetReplan);
 }

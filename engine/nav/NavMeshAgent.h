@@ -74,7 +74,7 @@ class NavMeshAgent : public Component {
   int crowdIndex_ = -1;
   Vec3 destination_{0};
   bool hasDestination_ = false;
-  Vec3 written_{0};       // what the system last wrote to the Transform
+  Vec3 written_{0};  // what the system last wrote to the Transform
   bool warnedPlace_ = false;
   bool warnedDestination_ = false;
 };

@@ -44,20 +44,13 @@ NavGeometry NavigationSystem::CollectSceneGeometry(World& world) const {
       const Mat4 toWorld = obj.transform()->localToWorldMatrix();
       const ColliderShape s = c->Describe();
       switch (s.kind) {
-        case ColliderShape::Kind::Box:
-          g.AddBox(toWorld, s.center, s.size);
-          break;
-        case ColliderShape::Kind::Sphere:
-          g.AddSphere(toWorld, s.center, s.radius);
-          break;
-        case ColliderShape::Kind::Capsule:
-          g.AddCapsule(toWorld, s.center, s.radius, s.height, s.direction);
-          break;
+        case ColliderShape::Kind::Box: g.AddBox(toWorld, s.center, s.size); break;
+        case ColliderShape::Kind::Sphere: g.AddSphere(toWorld, s.center, s.radius); break;
+        case ColliderShape::Kind::Capsule: g.AddCapsule(toWorld, s.center, s.radius, s.height, s.direction); break;
         case ColliderShape::Kind::Mesh:
           if (s.vertices && s.triangles) g.AddMesh(*s.vertices, *s.triangles, toWorld);
           break;
-        case ColliderShape::Kind::None:
-          break;
+        case ColliderShape::Kind::None: break;
       }
     }
   }

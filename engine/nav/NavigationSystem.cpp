@@ -33,8 +33,7 @@ std::string Show(const Vec3& v) { return Str("(", v.x, ", ", v.y, ", ", v.z, ")"
 // A file name from a scene name, so that no name can point outside the folder.
 std::string FileName(const std::string& scene) {
   std::string out;
-  for (char ch : scene)
-    out += (std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_') ? ch : '_';
+  for (char ch : scene) out += (std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_') ? ch : '_';
   return out.empty() ? std::string("scene") : out;
 }
 
@@ -252,8 +251,7 @@ int NavigationSystem::agentCount() const { return static_cast<int>(impl_->agents
 
 void NavigationSystem::Warn(const std::string& text) const {
   if (impl_->warnings < kMaxWarnings) Log::Warning(text);
-  if (++impl_->warnings == kMaxWarnings)
-    Log::Warning("Navigation: further warnings about this mesh are not shown");
+  if (++impl_->warnings == kMaxWarnings) Log::Warning("Navigation: further warnings about this mesh are not shown");
 }
 
 bool NavigationSystem::Build(const NavGeometry& geometry) {

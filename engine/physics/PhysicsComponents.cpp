@@ -85,9 +85,7 @@ Bounds Collider::bounds() const {
         b.extents[i] = std::abs(r[0][i]) * he.x + std::abs(r[1][i]) * he.y + std::abs(r[2][i]) * he.z;
       break;
     }
-    case ColliderShape::Kind::Sphere:
-      b.extents = Vec3(std::abs(d.radius) * std::max({s.x, s.y, s.z}));
-      break;
+    case ColliderShape::Kind::Sphere: b.extents = Vec3(std::abs(d.radius) * std::max({s.x, s.y, s.z})); break;
     case ColliderShape::Kind::Capsule: {
       int a = (d.direction >= 0 && d.direction <= 2) ? d.direction : 1;
       float r = std::abs(d.radius) * std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
@@ -112,8 +110,7 @@ Bounds Collider::bounds() const {
       b.extents = (mx - mn) * 0.5f;
       break;
     }
-    case ColliderShape::Kind::None:
-      break;
+    case ColliderShape::Kind::None: break;
   }
   return b;
 }
@@ -302,18 +299,10 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
   if (!body) return;
   float m = state_->applied.mass;
   switch (mode) {
-    case ForceMode::Force:
-      body->applyCentralForce(ToBt(f));
-      break;
-    case ForceMode::Acceleration:
-      body->applyCentralForce(ToBt(f * m));
-      break;
-    case ForceMode::Impulse:
-      body->applyCentralImpulse(ToBt(f));
-      break;
-    case ForceMode::VelocityChange:
-      body->applyCentralImpulse(ToBt(f * m));
-      break;
+    case ForceMode::Force: body->applyCentralForce(ToBt(f)); break;
+    case ForceMode::Acceleration: body->applyCentralForce(ToBt(f * m)); break;
+    case ForceMode::Impulse: body->applyCentralImpulse(ToBt(f)); break;
+    case ForceMode::VelocityChange: body->applyCentralImpulse(ToBt(f * m)); break;
   }
   body->activate(true);
 }
@@ -331,18 +320,10 @@ void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& at, ForceMode mode
   btVector3 rel = ToBt(at) - body->getCenterOfMassPosition();
   float m = state_->applied.mass;
   switch (mode) {
-    case ForceMode::Force:
-      body->applyForce(ToBt(f), rel);
-      break;
-    case ForceMode::Acceleration:
-      body->applyForce(ToBt(f * m), rel);
-      break;
-    case ForceMode::Impulse:
-      body->applyImpulse(ToBt(f), rel);
-      break;
-    case ForceMode::VelocityChange:
-      body->applyImpulse(ToBt(f * m), rel);
-      break;
+    case ForceMode::Force: body->applyForce(ToBt(f), rel); break;
+    case ForceMode::Acceleration: body->applyForce(ToBt(f * m), rel); break;
+    case ForceMode::Impulse: body->applyImpulse(ToBt(f), rel); break;
+    case ForceMode::VelocityChange: body->applyImpulse(ToBt(f * m), rel); break;
   }
   body->activate(true);
 }

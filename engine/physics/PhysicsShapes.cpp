@@ -48,8 +48,7 @@ void BuildGeometry(const ColliderShape& d, const Vec3& scaleIn, bool forceHull, 
     if (!std::isfinite(sc[i])) sc[i] = 1;
   Vec3 s = glm::abs(sc);
   switch (d.kind) {
-    case ColliderShape::Kind::None:
-      return;
+    case ColliderShape::Kind::None: return;
     case ColliderShape::Kind::Box: {
       Vec3 size(Sanitize(d.size.x, 1, who, "size.x"), Sanitize(d.size.y, 1, who, "size.y"),
                 Sanitize(d.size.z, 1, who, "size.z"));
@@ -519,8 +518,7 @@ bool RayShape(const ColliderState& s, const btTransform& pose, const btVector3& 
         out.triangle = cb.triangle;
       }
       break;
-    case ColliderShape::Kind::None:
-      return false;
+    case ColliderShape::Kind::None: return false;
   }
   if (n.length2() > 1e-20f) n.normalize();
   if (n.dot(d) > 0) n = -n;
@@ -550,8 +548,7 @@ bool SweepSphereShape(const ColliderState& s, const btTransform& pose, const btV
       if (!RayCapsuleSeg(o, d, a, b, g.radius + R, maxT, t, n)) return false;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (n.length2() > 1e-20f) n.normalize();
   out.t = t;
@@ -601,8 +598,7 @@ btVector3 ClosestOnShape(const Geometry& g, const btTransform& pose, const btVec
       }
       return pose * best;
     }
-    case ColliderShape::Kind::None:
-      break;
+    case ColliderShape::Kind::None: break;
   }
   return p;
 }

@@ -559,21 +559,11 @@ void Impl::AddBody(Rigidbody* rb) {
   rb->pending_.clear();
   for (auto& p : pending) {
     switch (p.op) {
-      case Rigidbody::Pending::Op::Force:
-        rb->AddForce(p.v, p.mode);
-        break;
-      case Rigidbody::Pending::Op::ForceAt:
-        rb->AddForceAtPosition(p.v, p.at, p.mode);
-        break;
-      case Rigidbody::Pending::Op::Torque:
-        rb->AddTorque(p.v, p.mode);
-        break;
-      case Rigidbody::Pending::Op::Velocity:
-        rb->SetVelocity(p.v);
-        break;
-      case Rigidbody::Pending::Op::AngularVelocity:
-        rb->SetAngularVelocity(p.v);
-        break;
+      case Rigidbody::Pending::Op::Force: rb->AddForce(p.v, p.mode); break;
+      case Rigidbody::Pending::Op::ForceAt: rb->AddForceAtPosition(p.v, p.at, p.mode); break;
+      case Rigidbody::Pending::Op::Torque: rb->AddTorque(p.v, p.mode); break;
+      case Rigidbody::Pending::Op::Velocity: rb->SetVelocity(p.v); break;
+      case Rigidbody::Pending::Op::AngularVelocity: rb->SetAngularVelocity(p.v); break;
     }
   }
 }
@@ -728,9 +718,7 @@ void Impl::TryHold(JointState* js) {
   btTypedConstraint* c = nullptr;
   constexpr float d2r = kDeg2Rad;
   switch (j->kind()) {
-    case Joint::Kind::Fixed:
-      c = new btFixedConstraint(ra, rbB, fa, fb);
-      break;
+    case Joint::Kind::Fixed: c = new btFixedConstraint(ra, rbB, fa, fb); break;
     case Joint::Kind::Hinge: {
       auto* hj = static_cast<HingeJoint*>(j);
       auto* h = new btHingeConstraint(ra, rbB, fa, fb, false);
@@ -939,21 +927,11 @@ void Send(GameObject* g, Collider& other, EventType type, const Collision& col) 
     if (!c) continue;
     if (!otherRef || !self || g->destroyQueued()) return;
     switch (type) {
-      case EventType::TriggerEnter:
-        c->OnTriggerEnter(other);
-        break;
-      case EventType::TriggerStay:
-        c->OnTriggerStay(other);
-        break;
-      case EventType::TriggerExit:
-        c->OnTriggerExit(other);
-        break;
-      case EventType::CollisionEnter:
-        c->OnCollisionEnter(col);
-        break;
-      case EventType::CollisionExit:
-        c->OnCollisionExit(col);
-        break;
+      case EventType::TriggerEnter: c->OnTriggerEnter(other); break;
+      case EventType::TriggerStay: c->OnTriggerStay(other); break;
+      case EventType::TriggerExit: c->OnTriggerExit(other); break;
+      case EventType::CollisionEnter: c->OnCollisionEnter(col); break;
+      case EventType::CollisionExit: c->OnCollisionExit(col); break;
     }
   }
 }

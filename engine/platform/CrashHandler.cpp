@@ -66,13 +66,13 @@ std::string DescribeFrame(int i, void* frame) {
     out += status == 0 && name ? name : info.dli_sname;
     std::free(name);
     char off[32];
-    std::snprintf(off, sizeof off, " + 0x%zx", static_cast<size_t>(static_cast<char*>(frame) -
-                                                                   static_cast<char*>(info.dli_saddr)));
+    std::snprintf(off, sizeof off, " + 0x%zx",
+                  static_cast<size_t>(static_cast<char*>(frame) - static_cast<char*>(info.dli_saddr)));
     out += off;
   } else {
     char off[32];
-    std::snprintf(off, sizeof off, "0x%zx", static_cast<size_t>(static_cast<char*>(frame) -
-                                                              static_cast<char*>(info.dli_fbase)));
+    std::snprintf(off, sizeof off, "0x%zx",
+                  static_cast<size_t>(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase)));
     out += off;
   }
   out += std::string(" (") + (info.dli_fname ? info.dli_fname : "?") + ")\n";

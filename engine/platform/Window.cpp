@@ -352,7 +352,7 @@ int Window::PumpEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP:
-        e.type = ev.type == SDL_FINGERDOWN   ? InputEventType::TouchDown
+        e.type = ev.type == SDL_FINGERDOWN ? InputEventType::TouchDown
                  : ev.type == SDL_FINGERUP ? InputEventType::TouchUp
                                            : InputEventType::TouchMove;
         e.fingerId = static_cast<int64_t>(ev.tfinger.fingerId);
@@ -367,7 +367,8 @@ int Window::PumpEvents() {
         if (SDL_IsGameController(ev.cdevice.which)) {
           if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
             SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-            if (Controllers().count(id)) SDL_GameControllerClose(c);
+            if (Controllers().count(id))
+              SDL_GameControllerClose(c);
             else {
               Controllers()[id] = c;
               Log::Info(Str("Controller connected: ", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
@@ -396,7 +397,7 @@ int Window::PumpEvents() {
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
         e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? InputEventType::ControllerButtonDown
-                                                    : InputEventType::ControllerButtonUp;
+                                                     : InputEventType::ControllerButtonUp;
         e.button = ev.cbutton.button;
         send = ev.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
         break;
@@ -413,18 +414,12 @@ int Window::PumpEvents() {
             e.y = static_cast<float>(dh);
             break;
           }
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            e.type = InputEventType::FocusLost;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            e.type = InputEventType::FocusGained;
-            break;
-          default:
-            send = false;
+          case SDL_WINDOWEVENT_FOCUS_LOST: e.type = InputEventType::FocusLost; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = InputEventType::FocusGained; break;
+          default: send = false;
         }
         break;
-      default:
-        send = false;
+      default: send = false;
     }
     if (send) {
       Deliver(e);

@@ -98,8 +98,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
   CameraFrame f = FrameOf(*this);
   float a = aspect();
-  float halfH = orthographic ? orthographicSize
-                             : std::tan(Clamp(fieldOfView, 0.01f, 179.f) * kDeg2Rad * 0.5f) * v.z;
+  float halfH = orthographic ? orthographicSize : std::tan(Clamp(fieldOfView, 0.01f, 179.f) * kDeg2Rad * 0.5f) * v.z;
   Vec3 cs((2 * v.x - 1) * halfH * a, (2 * v.y - 1) * halfH, v.z);
   return f.pos + f.rot * cs;
 }
@@ -114,9 +113,7 @@ Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
   return {r.w > 0 ? (s.x - r.x) / r.w : 0.f, r.h > 0 ? (s.y - r.y) / r.h : 0.f, s.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-  return ViewportToScreenPoint(WorldToViewportPoint(world));
-}
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
   return ViewportToWorldPoint(ScreenToViewportPoint(screen));

@@ -33,7 +33,7 @@ enum class CameraClear {
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60.f;      // vertical, degrees
+  float fieldOfView = 60.f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
   bool orthographic = false;
@@ -41,7 +41,7 @@ class Camera : public Component {
   float depth = 0.f;             // lower depths draw first
   CameraClear clearFlags = CameraClear::Sky;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
-  Rect2D rect{0, 0, 1, 1};       // part of the screen, normalised, origin bottom left, y up
+  Rect2D rect{0, 0, 1, 1};             // part of the screen, normalised, origin bottom left, y up
   uint32_t cullingMask = 0xffffffffu;  // layers drawn: bit n for layer n
 
   // The enabled camera tagged "MainCamera", else the first enabled camera;

@@ -40,8 +40,8 @@ class LineRenderer : public Component {
 
 class TrailRenderer : public Component {
  public:
-  float time = 0.5f;              // seconds a point stays
-  float minVertexDistance = 0.1f; // metres between recorded points
+  float time = 0.5f;                        // seconds a point stays
+  float minVertexDistance = 0.1f;           // metres between recorded points
   float startWidth = 0.1f, endWidth = 0.f;  // start = at the object
   Color startColor = Color::White(), endColor{1, 1, 1, 0};
   std::shared_ptr<Material> material;
@@ -72,7 +72,7 @@ struct TracerStyle {
   float speed = 300.f;        // metres per second; 0 = a fixed line that fades
   float width = 0.04f;
   Color color{1.f, 0.85f, 0.5f, 0.85f};
-  float lifetime = 0.3f;      // it is gone after this long whatever happens
+  float lifetime = 0.3f;  // it is gone after this long whatever happens
   bool additive = true;
 };
 
@@ -83,8 +83,7 @@ class Tracer : public Component {
   TracerStyle style;
 
   // A new object with a tracer (and its line) that removes itself when done.
-  static GameObject* Spawn(World& world, const Vec3& start, const Vec3& direction,
-                           const TracerStyle& style = {});
+  static GameObject* Spawn(World& world, const Vec3& start, const Vec3& direction, const TracerStyle& style = {});
   // Fires the tracer again from the start (a pooled tracer); its object is
   // activated.
   void Restart(const Vec3& start, const Vec3& direction, const TracerStyle& style);

@@ -108,7 +108,8 @@ bool Mesh::Commit() {
   bool ok = true;
   const size_t nv = vertices.size();
   if (indices.size() % 3 != 0) {
-    Log::Warning(Str("Mesh '", name, "': index count ", indices.size(), " is not a multiple of 3; extra indices dropped"));
+    Log::Warning(
+        Str("Mesh '", name, "': index count ", indices.size(), " is not a multiple of 3; extra indices dropped"));
     indices.resize(indices.size() / 3 * 3);
     ok = false;
   }

@@ -29,8 +29,8 @@ class Mesh {
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
   std::vector<Vec2> uv;
-  std::vector<Color> colors;       // optional per-vertex tint, multiplied with the material
-  std::vector<uint32_t> indices;   // triangles
+  std::vector<Color> colors;      // optional per-vertex tint, multiplied with the material
+  std::vector<uint32_t> indices;  // triangles
   Bounds bounds;
   uint64_t version = 1;
 

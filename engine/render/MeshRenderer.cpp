@@ -13,9 +13,7 @@ Material* MeshRenderer::material() {
   return instance_.get();
 }
 
-const Material* MeshRenderer::activeMaterial() const {
-  return instance_ ? instance_.get() : sharedMaterial.get();
-}
+const Material* MeshRenderer::activeMaterial() const { return instance_ ? instance_.get() : sharedMaterial.get(); }
 
 Bounds MeshRenderer::bounds() const {
   Bounds out;

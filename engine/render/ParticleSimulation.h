@@ -87,9 +87,9 @@ struct ParticleSettings {
   float rotationSpeed = 0.f;  // degrees per second
 
   ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
-  float lengthScale = 2.f;    // stretched: length = size * lengthScale + speed * speedScale
+  float lengthScale = 2.f;  // stretched: length = size * lengthScale + speed * speedScale
   float speedScale = 0.05f;
-  uint32_t randomSeed = 0;    // 0: seeded from eng::Random on Play
+  uint32_t randomSeed = 0;  // 0: seeded from eng::Random on Play
 };
 
 struct Particle {
@@ -146,8 +146,8 @@ class ParticleSimulation {
 
   std::vector<Particle> particles_;
   std::mt19937 rng_{12345};
-  float time_ = 0;          // seconds into the current loop (delay included)
-  float emitCarry_ = 0;     // fractional particles owed by the rate
+  float time_ = 0;       // seconds into the current loop (delay included)
+  float emitCarry_ = 0;  // fractional particles owed by the rate
   bool playing_ = false;
   bool emitting_ = false;
   bool paused_ = false;

@@ -34,11 +34,8 @@ void ParticleSystem::Simulate(float dt) {
   sim_.Step(dt, transform()->localToWorldMatrix());
   if (!sim_.finishedThisStep()) return;
   switch (stopAction) {
-    case ParticleStopAction::None:
-      break;
-    case ParticleStopAction::Disable:
-      gameObject()->SetActive(false);
-      break;
+    case ParticleStopAction::None: break;
+    case ParticleStopAction::Disable: gameObject()->SetActive(false); break;
     case ParticleStopAction::Destroy:
       if (World* w = world()) w->Destroy(gameObject());
       break;

@@ -103,9 +103,11 @@ void RangeSetting(ComponentTypeBuilder<ParticleSystem>& b, const char* name, Min
 // Colour and blend of the material of a particle system, line or trail.
 template <class T>
 void BlendedMaterialFields(ComponentTypeBuilder<T>& b, ShaderKind kindIfNone) {
-  b.template Property<BlendMode>("shader",
-                                 [kindIfNone](T& c, BlendMode m) { OwnMaterial(c.material, kindIfNone).shader = ShaderOf(m); })
-      .template Property<Color>("color", [kindIfNone](T& c, Color col) { OwnMaterial(c.material, kindIfNone).SetColor(col); });
+  b.template Property<BlendMode>("shader", [kindIfNone](T& c, BlendMode m) {
+     OwnMaterial(c.material, kindIfNone).shader = ShaderOf(m);
+   }).template Property<Color>("color", [kindIfNone](T& c, Color col) {
+    OwnMaterial(c.material, kindIfNone).SetColor(col);
+  });
 }
 
 }  // namespace
@@ -120,7 +122,8 @@ bool Decode(const Json& j, ParticleBurst& b, const ComponentRegistry& r, std::st
                        {"count", Reads(v.count, r, kNonNegative, "int, at least 0")},
                        {"maxCount", Reads(v.maxCount, r, kNonNegative, "int, at least 0")},
                        // Every cycle is visited each frame: an absurd count would stall the game.
-                       {"cycles", Reads(v.cycles, r, [](int c) { return c >= 1 && c <= 1000; }, "int 1..1000")},
+                       {"cycles", Reads(
+                                      v.cycles, r, [](int c) { return c >= 1 && c <= 1000; }, "int 1..1000")},
                        {"interval", Reads(v.interval, r, kNonNegative, "float, at least 0")},
                        {"probability", Reads(v.probability, r, kUnit, "float 0..1")}},
                       {}, err);
@@ -185,8 +188,8 @@ void RegisterRenderComponents(ComponentRegistry& r) {
                                           {"Cone", ParticleShape::Cone},
                                           {"Box", ParticleShape::Box}});
   r.Enum<ParticleSpace>("ParticleSpace", {{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}});
-  r.Enum<ParticleRenderMode>("ParticleRenderMode",
-                             {{"Billboard", ParticleRenderMode::Billboard}, {"Stretched", ParticleRenderMode::Stretched}});
+  r.Enum<ParticleRenderMode>("ParticleRenderMode", {{"Billboard", ParticleRenderMode::Billboard},
+                                                    {"Stretched", ParticleRenderMode::Stretched}});
 
   r.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
@@ -197,15 +200,19 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("depth", &Camera::depth)
       .Field("clearFlags", &Camera::clearFlags)
       .Field("backgroundColor", &Camera::backgroundColor)
-      .Property<Vec4>("rect", [](Camera& c, Vec4 v) { c.rect = {v.x, v.y, v.z, v.w}; })
+      .Property<Vec4>("rect",
+                      [](Camera& c, Vec4 v) {
+                        c.rect = {v.x, v.y, v.z, v.w};
+                      })
       // Bit 31 (layer 31) reads as a negative int; -1 is every layer.
       .Property<int>("cullingMask", [](Camera& c, int bits) { c.cullingMask = static_cast<uint32_t>(bits); });
 
   r.Register<MeshRenderer>("MeshRenderer")
       .Property<PrimitiveType>("mesh", [](MeshRenderer& m, PrimitiveType p) { m.mesh = Mesh::Primitive(p); })
-      .Property<Color>("color", [](MeshRenderer& m, Color c) { OwnMaterial(m.sharedMaterial, ShaderKind::Lit).SetColor(c); })
-      .Property<ShaderKind>("shader",
-                            [](MeshRenderer& m, ShaderKind k) { OwnMaterial(m.sharedMaterial, ShaderKind::Lit).shader = k; })
+      .Property<Color>("color",
+                       [](MeshRenderer& m, Color c) { OwnMaterial(m.sharedMaterial, ShaderKind::Lit).SetColor(c); })
+      .Property<ShaderKind>(
+          "shader", [](MeshRenderer& m, ShaderKind k) { OwnMaterial(m.sharedMaterial, ShaderKind::Lit).shader = k; })
       .Property<Color>("emissionColor",
                        [](MeshRenderer& m, Color c) {
                          OwnMaterial(m.sharedMaterial, ShaderKind::Lit).SetColor("_EmissionColor", c);
@@ -260,7 +267,8 @@ void RegisterRenderComponents(ComponentRegistry& r) {
   Setting(ps, "renderMode", &ParticleSettings::renderMode);
   Setting(ps, "lengthScale", &ParticleSettings::lengthScale);
   Setting(ps, "speedScale", &ParticleSettings::speedScale);
-  ps.Property<int>("randomSeed", [](ParticleSystem& p, int seed) { p.settings().randomSeed = static_cast<uint32_t>(seed); });
+  ps.Property<int>("randomSeed",
+                   [](ParticleSystem& p, int seed) { p.settings().randomSeed = static_cast<uint32_t>(seed); });
   BlendedMaterialFields(ps, ShaderKind::Additive);  // no material draws additive
 
   auto line = r.Register<LineRenderer>("LineRenderer");

@@ -247,8 +247,7 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
     if (!m) return false;
     bool rejected = false;
     bool ok = backend_->meshes.Resolve(m, st.meshUploads, &ValidMesh, &rejected) != 0;
-    if (rejected && !m->vertices.empty())
-      Log::Warning(Str("Mesh '", m->name, "' has bad triangles and is not drawn"));
+    if (rejected && !m->vertices.empty()) Log::Warning(Str("Mesh '", m->name, "' has bad triangles and is not drawn"));
     return ok;
   };
   auto resolveTexture = [&](const std::shared_ptr<const TextureData>& t) -> std::shared_ptr<const TextureData> {
@@ -312,7 +311,8 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
       }
     }
     // Near first: the depth test then skips hidden pixels.
-    std::sort(cp.opaque.begin(), cp.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(cp.opaque.begin(), cp.opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
 
     // Particles.
     for (ParticleSystem* ps : RenderList<ParticleSystem>::all()) {
@@ -474,7 +474,8 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
         if (out > 0 && r.sprite && cp.transparent[out - 1].sprite) {
           SpriteBatch& prev = cp.sprites[cp.transparent[out - 1].index];
           const SpriteBatch& cur = cp.sprites[r.index];
-          if (prev.ui && cur.ui && prev.texture == cur.texture && prev.firstVertex + prev.vertexCount == cur.firstVertex) {
+          if (prev.ui && cur.ui && prev.texture == cur.texture &&
+              prev.firstVertex + prev.vertexCount == cur.firstVertex) {
             prev.vertexCount += cur.vertexCount;
             continue;
           }
@@ -557,7 +558,8 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
     if (!plan.overlayBatches.empty()) {
       const OverlayBatch& b = plan.overlayBatches.back();
       join = b.texture == tex && b.clipped == q.clipped &&
-             (!q.clipped || (b.clip.x == q.clip.x && b.clip.y == q.clip.y && b.clip.w == q.clip.w && b.clip.h == q.clip.h));
+             (!q.clipped ||
+              (b.clip.x == q.clip.x && b.clip.y == q.clip.y && b.clip.w == q.clip.w && b.clip.h == q.clip.h));
     }
     if (!join) {
       OverlayBatch b;
@@ -626,8 +628,8 @@ bool RenderSystem::ReadPixels(TextureData& out) {
 bool RenderSystem::SaveScreenshot(const std::string& path) {
   TextureData img;
   if (!ReadPixels(img)) {
-    Log::Error(Str("Screenshot '", path, "' not saved: ",
-                   isNull() ? "the null renderer has no pixels" : "no frame has been drawn yet"));
+    Log::Error(Str("Screenshot '", path,
+                   "' not saved: ", isNull() ? "the null renderer has no pixels" : "no frame has been drawn yet"));
     return false;
   }
   std::string err;

@@ -27,22 +27,22 @@ struct FramePlan;
 struct CameraPlan;
 
 struct RenderStats {
-  long frame = 0;            // frames drawn so far
+  long frame = 0;  // frames drawn so far
   int cameras = 0;
-  int visibleObjects = 0;    // mesh renderers drawn, summed over cameras
-  int culledObjects = 0;     // outside a camera's view or culling mask
+  int visibleObjects = 0;  // mesh renderers drawn, summed over cameras
+  int culledObjects = 0;   // outside a camera's view or culling mask
   int shadowCasters = 0;
-  int drawCalls = 0;         // shadow, sky, meshes, particles, lines, world UI and overlay batches
+  int drawCalls = 0;  // shadow, sky, meshes, particles, lines, world UI and overlay batches
   long triangles = 0;
-  int lights = 0;            // enabled lights in the scene
-  int particleSystems = 0;   // with live particles after this frame's step
-  int particles = 0;         // live particles after this frame's step
-  int lines = 0;             // line, trail and tracer ribbons drawn
-  int worldCanvases = 0;     // world-space canvases drawn, summed over cameras
+  int lights = 0;           // enabled lights in the scene
+  int particleSystems = 0;  // with live particles after this frame's step
+  int particles = 0;        // live particles after this frame's step
+  int lines = 0;            // line, trail and tracer ribbons drawn
+  int worldCanvases = 0;    // world-space canvases drawn, summed over cameras
   int overlayQuads = 0;
   int overlayBatches = 0;
-  int textureUploads = 0;    // this frame
-  int meshUploads = 0;       // this frame
+  int textureUploads = 0;  // this frame
+  int meshUploads = 0;     // this frame
 };
 
 class RenderSystem : public EngineSystem {

@@ -22,8 +22,7 @@ void WorldUiList::AddPolygon(const WorldUiVertex* v, int count, const std::share
   bool join = false;
   if (batches_.size() > c.firstBatch) {
     const WorldUiBatch& last = batches_.back();
-    join = last.texture == texture && last.order == order_ &&
-           last.firstVertex + last.vertexCount == vertices_.size();
+    join = last.texture == texture && last.order == order_ && last.firstVertex + last.vertexCount == vertices_.size();
   }
   if (!join) {
     WorldUiBatch b;
@@ -50,7 +49,8 @@ void WorldUiList::EndCanvas() {
     canvases_.pop_back();
     return;
   }
-  std::stable_sort(first, batches_.end(), [](const WorldUiBatch& a, const WorldUiBatch& b) { return a.order < b.order; });
+  std::stable_sort(first, batches_.end(),
+                   [](const WorldUiBatch& a, const WorldUiBatch& b) { return a.order < b.order; });
   Vec3 lo(1e30f), hi(-1e30f);
   for (auto it = first; it != batches_.end(); ++it)
     for (uint32_t i = it->firstVertex; i < it->firstVertex + it->vertexCount; ++i) {

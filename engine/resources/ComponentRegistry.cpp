@@ -53,7 +53,9 @@ std::string Describe(const Json& j) {
   }
 }
 
-std::string Expected(const char* what, const Json& got) { return std::string("expected ") + what + ", got " + Describe(got); }
+std::string Expected(const char* what, const Json& got) {
+  return std::string("expected ") + what + ", got " + Describe(got);
+}
 
 bool Decode(const Json& j, bool& v, const ComponentRegistry&, std::string& err) {
   if (!j.isBool()) {

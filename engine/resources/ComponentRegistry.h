@@ -82,8 +82,7 @@ class ComponentType {
       thrower_();
     } catch (T*) {
       return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
   }
 
@@ -125,11 +124,11 @@ template <class V>
 struct Traits {
   static constexpr bool supported = false;
 };
-#define ENG_FIELD_TRAITS(T, NAME)                                          \
-  template <>                                                              \
-  struct Traits<T> {                                                       \
-    static constexpr bool supported = true;                                \
-    static std::string Name(const ComponentRegistry&) { return NAME; }     \
+#define ENG_FIELD_TRAITS(T, NAME)                                      \
+  template <>                                                          \
+  struct Traits<T> {                                                   \
+    static constexpr bool supported = true;                            \
+    static std::string Name(const ComponentRegistry&) { return NAME; } \
   };
 ENG_FIELD_TRAITS(bool, "bool")
 ENG_FIELD_TRAITS(int, "int")
@@ -146,14 +145,14 @@ ENG_FIELD_TRAITS(Quat, "Quat")
 std::string EnumName(std::type_index type, const ComponentRegistry& r);
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Traits<E> {
   static constexpr bool supported = true;
   static std::string Name(const ComponentRegistry& r) { return EnumName(typeid(E), r); }
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool Decode(const Json& j, E& v, const ComponentRegistry& r, std::string& err) {
   int64_t raw = 0;
   if (!DecodeEnum(j, raw, typeid(E), r, err)) return false;
@@ -214,7 +213,7 @@ bool AcceptsComponent(const std::vector<const ComponentType*>& types) {
   return false;
 }
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct RefTraits<T*> {
   static constexpr bool supported = true;
   static std::string Name() { return CppName(typeid(T)) + "*"; }
@@ -222,7 +221,7 @@ struct RefTraits<T*> {
   static void Set(T*& f, GameObject* g) { f = g ? g->GetComponent<T>() : nullptr; }
 };
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct RefTraits<Ref<T>> {
   static constexpr bool supported = true;
   static std::string Name() { return "Ref<" + CppName(typeid(T)) + ">"; }
@@ -254,7 +253,7 @@ class ComponentRegistry {
   // Names for an enum's values, so JSON can say "Spot" instead of 1. Register
   // them before the fields that use the enum, so those fields carry its name.
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Enum(std::string enumName, std::initializer_list<std::pair<const char*, E>> values) {
     std::vector<std::pair<std::string, int64_t>> v;
     for (auto& [n, e] : values) v.emplace_back(n, static_cast<int64_t>(e));
@@ -305,8 +304,7 @@ class ComponentTypeBuilder {
 
   // A public data member of T (or of a base class of T).
   template <class V, class C>
-    requires std::is_base_of_v<C, T>
-  ComponentTypeBuilder& Field(std::string name, V C::*member) {
+  requires std::is_base_of_v<C, T> ComponentTypeBuilder& Field(std::string name, V C::*member) {
     return Property<V>(std::move(name), [member](T& t, V v) { t.*member = std::move(v); });
   }
 

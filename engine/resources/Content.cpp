@@ -276,7 +276,8 @@ std::vector<ResourcePath> Content::List(std::string_view folderIn, AssetKind kin
   }
   if (ec) Log::Warning(Str("Listing \"", folderIn, "\" stopped early: ", ec.message()));
   for (auto& [resource, rf] : found) out.push_back({kind, resource, rf.second});
-  std::sort(out.begin(), out.end(), [](const ResourcePath& a, const ResourcePath& b) { return NaturalLess(a.path, b.path); });
+  std::sort(out.begin(), out.end(),
+            [](const ResourcePath& a, const ResourcePath& b) { return NaturalLess(a.path, b.path); });
   return out;
 }
 

@@ -34,8 +34,10 @@ struct Json::ObjectData {
   }
   Json& Add(std::string_view key, Json value) {
     members.emplace_back(std::string(key), std::move(value));
-    if (members.size() == kIndexFrom) Reindex();
-    else if (members.size() > kIndexFrom) index.emplace(members.back().first, members.size() - 1);
+    if (members.size() == kIndexFrom)
+      Reindex();
+    else if (members.size() > kIndexFrom)
+      index.emplace(members.back().first, members.size() - 1);
     return members.back().second;
   }
 };

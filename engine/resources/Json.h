@@ -43,8 +43,8 @@ class Json {
   Json(std::nullptr_t) noexcept {}
   Json(bool b) noexcept : type_(Type::Bool) { v_.b = b; }
   template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-  Json(I i) noexcept {
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>) Json(I i)
+  noexcept {
     if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(int64_t)) {
       if (i > static_cast<uint64_t>(INT64_MAX)) {
         type_ = Type::Float;
@@ -113,7 +113,9 @@ class Json {
   int64_t GetInt64(std::string_view key, int64_t def = 0) const { return (*this)[key].asInt64(def); }
   float GetFloat(std::string_view key, float def = 0) const { return (*this)[key].asFloat(def); }
   double GetDouble(std::string_view key, double def = 0) const { return (*this)[key].asDouble(def); }
-  std::string GetString(std::string_view key, std::string def = {}) const { return (*this)[key].asString(std::move(def)); }
+  std::string GetString(std::string_view key, std::string def = {}) const {
+    return (*this)[key].asString(std::move(def));
+  }
   std::vector<std::string> keys() const;
   // Key order as written or inserted; empty for non-objects.
   const std::vector<Member>& members() const;
@@ -124,7 +126,7 @@ class Json {
 
   // Arrays. Reads on a non-array find nothing.
   template <class I>
-    requires std::is_integral_v<I>
+  requires std::is_integral_v<I>
   const Json& operator[](I index) const {
     if constexpr (std::is_signed_v<I>)
       if (index < 0) return Null();

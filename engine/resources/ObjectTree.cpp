@@ -41,8 +41,10 @@ ObjectTreeCompiler::ObjectTreeCompiler(const ComponentRegistry& registry, std::s
     : registry_(registry), file_(std::move(fileLabel)), loader_(std::move(loader)) {}
 
 void ObjectTreeCompiler::Error(const std::string& where, const std::string& what) {
-  if (errors_.size() < kMaxErrors) errors_.push_back(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
-  else if (errors_.size() == kMaxErrors) errors_.push_back(file_ + ": more problems not listed");
+  if (errors_.size() < kMaxErrors)
+    errors_.push_back(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
+  else if (errors_.size() == kMaxErrors)
+    errors_.push_back(file_ + ": more problems not listed");
 }
 
 bool ObjectTreeCompiler::CompileTemplate(const Json& root, const std::string& defaultName, ObjectTree& out) {
@@ -69,7 +71,8 @@ bool ObjectTreeCompiler::CompileScene(const Json& doc, ObjectTree& out,
   for (auto& [key, value] : doc.members())
     if (!OneOf(key, {"name", "objects", "settings"}))
       Error("", "unknown key " + Quoted(key) + " (keys: name, objects, settings)");
-  if (const Json* s = doc.Find("settings"); s && !s->isObject()) Error("", "settings: " + field::Expected("an object", *s));
+  if (const Json* s = doc.Find("settings"); s && !s->isObject())
+    Error("", "settings: " + field::Expected("an object", *s));
   const Json& objects = doc["objects"];
   if (!objects.isArray() && !objects.isNull()) Error("", "objects: " + field::Expected("an array", objects));
   size_t total = objects.size();
@@ -128,8 +131,10 @@ int ObjectTreeCompiler::CompileNode(const Json& j, int parent, const std::string
     idx = static_cast<int>(t.nodes.size());
     t.nodes.emplace_back();
     t.nodes.back().parent = parent;
-    if (parent >= 0) t.nodes[static_cast<size_t>(parent)].children.push_back(idx);
-    else t.roots.push_back(idx);
+    if (parent >= 0)
+      t.nodes[static_cast<size_t>(parent)].children.push_back(idx);
+    else
+      t.roots.push_back(idx);
   }
   t.nodes[static_cast<size_t>(idx)].name = name;
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -182,22 +187,31 @@ void ObjectTreeCompiler::ReadObjectProperties(const Json& j, int node, const std
   std::string err;
   if (allowName)
     if (const Json* v = j.Find("name")) {
-      if (v->isString()) n.name = *v->stringPtr();
-      else Error(where, "name: " + field::Expected("string", *v));
+      if (v->isString())
+        n.name = *v->stringPtr();
+      else
+        Error(where, "name: " + field::Expected("string", *v));
     }
   if (const Json* v = j.Find("tag")) {
-    if (v->isString()) n.tag = *v->stringPtr();
-    else Error(where, "tag: " + field::Expected("string", *v));
+    if (v->isString())
+      n.tag = *v->stringPtr();
+    else
+      Error(where, "tag: " + field::Expected("string", *v));
   }
   if (const Json* v = j.Find("layer")) {
     int layer = 0;
-    if (!field::Decode(*v, layer, registry_, err)) Error(where, "layer: " + err);
-    else if (layer < 0 || layer > 31) Error(where, "layer: " + field::Expected("a layer from 0 to 31", *v));
-    else n.layer = layer;
+    if (!field::Decode(*v, layer, registry_, err))
+      Error(where, "layer: " + err);
+    else if (layer < 0 || layer > 31)
+      Error(where, "layer: " + field::Expected("a layer from 0 to 31", *v));
+    else
+      n.layer = layer;
   }
   if (const Json* v = j.Find("active")) {
-    if (v->isBool()) n.active = v->asBool();
-    else Error(where, "active: " + field::Expected("bool", *v));
+    if (v->isBool())
+      n.active = v->asBool();
+    else
+      Error(where, "active: " + field::Expected("bool", *v));
   }
   if (const Json* v = j.Find("transform")) ReadTransform(*v, node, where);
 }
@@ -216,7 +230,8 @@ void ObjectTreeCompiler::ReadTransform(const Json& j, int node, const std::strin
       if (!field::Decode(value, n.rotation, registry_, err)) Error(where, "transform.rotation: " + err);
     } else if (key == "scale") {
       float s = 1;
-      if (value.isNumber() && field::Decode(value, s, registry_, err)) n.scale = Vec3(s);
+      if (value.isNumber() && field::Decode(value, s, registry_, err))
+        n.scale = Vec3(s);
       else if (!field::Decode(value, n.scale, registry_, err))
         Error(where, "transform.scale: " + field::Expected("Vec3 [x, y, z] or a number", value));
     } else {
@@ -257,8 +272,10 @@ void ObjectTreeCompiler::CompileFields(const Json& j, int node, int component, c
     if (skipType && key == "type") continue;
     std::string fieldWhere = where + ", field " + Quoted(key);
     if (key == "enabled") {
-      if (value.isBool()) plan.enabled = value.asBool();
-      else Error(fieldWhere, field::Expected("bool", value));
+      if (value.isBool())
+        plan.enabled = value.asBool();
+      else
+        Error(fieldWhere, field::Expected("bool", value));
       continue;
     }
     const FieldInfo* f = type.FindField(key);
@@ -269,8 +286,10 @@ void ObjectTreeCompiler::CompileFields(const Json& j, int node, int component, c
     if (!f->isReference) {
       FieldInfo::Assign assign;
       std::string err;
-      if (f->decode(value, registry_, assign, err)) plan.values.push_back(std::move(assign));
-      else Error(fieldWhere, err);
+      if (f->decode(value, registry_, assign, err))
+        plan.values.push_back(std::move(assign));
+      else
+        Error(fieldWhere, err);
       continue;
     }
     // A reference: a path, or a list of paths; null means none.
@@ -345,8 +364,10 @@ int ObjectTreeCompiler::InlineTemplate(const ObjectTree& nested, int parent) {
           if (target >= 0) target += offset;
     t.nodes.push_back(std::move(n));
   }
-  if (parent >= 0) t.nodes[static_cast<size_t>(parent)].children.push_back(offset);
-  else t.roots.push_back(offset);
+  if (parent >= 0)
+    t.nodes[static_cast<size_t>(parent)].children.push_back(offset);
+  else
+    t.roots.push_back(offset);
   for (const std::string& f : nested.files)
     if (std::find(t.files.begin(), t.files.end(), f) == t.files.end()) t.files.push_back(f);
   return offset;
@@ -387,8 +408,8 @@ void ObjectTreeCompiler::ResolveReferences() {
       }
       int target = path == "." ? templateRoot_ : FindPath(sceneScope_ ? -1 : templateRoot_, path);
       if (target < 0) {
-        Error(p.where, Quoted(path) + ": no such object" +
-                           std::string(sceneScope_ ? " in the scene" : " in the template"));
+        Error(p.where,
+              Quoted(path) + ": no such object" + std::string(sceneScope_ ? " in the scene" : " in the template"));
         ok = false;
         continue;
       }

@@ -160,8 +160,8 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent, st
   return Instantiate(t, parent, position, rotation);
 }
 
-GameObject* Resources::Instantiate(World& world, const TemplatePtr& t, GameObject* parent,
-                                   std::optional<Vec3> position, std::optional<Quat> rotation) {
+GameObject* Resources::Instantiate(World& world, const TemplatePtr& t, GameObject* parent, std::optional<Vec3> position,
+                                   std::optional<Quat> rotation) {
   if (!t || t->tree().roots.empty()) {
     Log::Error("Can't instantiate: no template");
     return nullptr;

@@ -25,7 +25,7 @@ class Template {
  public:
   const std::string& path() const { return path_; }  // "WeaponModel/AK47"
   const std::string& file() const { return file_; }  // absolute file
-  const std::string& name() const;                    // the root object's name
+  const std::string& name() const;                   // the root object's name
   const ObjectTree& tree() const { return tree_; }
 
  private:

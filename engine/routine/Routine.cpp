@@ -32,9 +32,7 @@ detail::WaitAwaiter Make(WaitState::Kind k, double until = 0, std::function<bool
 }
 }  // namespace
 
-detail::WaitAwaiter Wait(float seconds) {
-  return Make(WaitState::Kind::Seconds, Time::clock().time + seconds);
-}
+detail::WaitAwaiter Wait(float seconds) { return Make(WaitState::Kind::Seconds, Time::clock().time + seconds); }
 detail::WaitAwaiter WaitRealtime(float seconds) {
   return Make(WaitState::Kind::Realtime, Time::clock().realtime + seconds);
 }

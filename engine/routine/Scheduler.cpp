@@ -160,8 +160,10 @@ void Scheduler::RunRoutines() {
         break;
       }
       if (clock_.time < c.at) break;
-      if (c.rate > 0) c.at += c.rate;
-      else c.cancelled = true;
+      if (c.rate > 0)
+        c.at += c.rate;
+      else
+        c.cancelled = true;
       auto fn = c.fn;  // the call may cancel itself
       fn();
     }

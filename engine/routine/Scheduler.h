@@ -31,9 +31,9 @@ class Scheduler {
   bool IsInvoking(const Component* owner, const std::string& name) const;
 
   // Frame phases.
-  void RunRoutines();      // time-based waits, next frame, conditions, delayed calls
-  void RunAfterFixed();    // WaitFixedUpdate
-  void RunEndOfFrame();    // EndOfFrame
+  void RunRoutines();    // time-based waits, next frame, conditions, delayed calls
+  void RunAfterFixed();  // WaitFixedUpdate
+  void RunEndOfFrame();  // EndOfFrame
   void Clear();
 
  private:

@@ -99,16 +99,16 @@ void SceneManager::Prepare(AsyncOperation& op, const std::string& name) {
   JsonError jerr;
   std::optional<Json> doc = Json::Parse(text, &jerr, Resources::ContentJsonOptions());
   if (!doc)
-    return finish(Str("Scene \"", name, "\" can't be loaded: ", label, ": JSON error at ", jerr.ToString()), nullptr, {});
+    return finish(Str("Scene \"", name, "\" can't be loaded: ", label, ": JSON error at ", jerr.ToString()), nullptr,
+                  {});
   op.progress_.store(0.3f, std::memory_order_release);
   if (op.cancel_) return finish("cancelled", nullptr, {});
 
   auto tree = std::make_shared<ObjectTree>();
   tree->files.push_back(file);
-  ObjectTreeCompiler compiler(ComponentRegistry::Global(), label,
-                              [](const std::string& path, std::vector<std::string>& errors) {
-                                return Resources::LoadTemplate(path, &errors);
-                              });
+  ObjectTreeCompiler compiler(
+      ComponentRegistry::Global(), label,
+      [](const std::string& path, std::vector<std::string>& errors) { return Resources::LoadTemplate(path, &errors); });
   bool ok = compiler.CompileScene(*doc, *tree, [&](size_t done, size_t total) {
     op.progress_.store(0.3f + 0.55f * static_cast<float>(done) / static_cast<float>(total ? total : 1),
                        std::memory_order_release);
@@ -188,8 +188,10 @@ void SceneManager::EndOfFrame(World&) {
     world_.BeginScene(name);
     settings_ = p.op->settings_;
     world_.BeginConstruction();
-    if (p.builder) p.builder(world_);
-    else BuildObjectTree(world_, *p.op->tree_, nullptr);
+    if (p.builder)
+      p.builder(world_);
+    else
+      BuildObjectTree(world_, *p.op->tree_, nullptr);
     world_.EndConstruction();
     p.op->tree_.reset();
     p.op->progress_.store(1.f, std::memory_order_release);

@@ -81,8 +81,7 @@ struct Opened {
 // file or folder, no room for the -wal or -shm, no permission.
 bool IsPlaceFailure(int rc) {
   rc &= 0xff;
-  return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_FULL ||
-         rc == SQLITE_PERM;
+  return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR || rc == SQLITE_FULL || rc == SQLITE_PERM;
 }
 
 // SQLite's file format versions (bytes 18 and 19 of the header) are 1 or 2 in
@@ -93,7 +92,8 @@ std::string HeaderVersionDamage(const std::string& path) {
   char head[20] = {};
   if (!in.read(head, sizeof head)) return "";
   if (head[18] == 1 || head[18] == 2) return "";
-  return Format("its header names file format write version {0}", static_cast<int>(static_cast<unsigned char>(head[18])));
+  return Format("its header names file format write version {0}",
+                static_cast<int>(static_cast<unsigned char>(head[18])));
 }
 
 // Runs `sql` and collects the first column of every row; returns the SQLite code.
@@ -856,13 +856,15 @@ std::unique_ptr<KeyValueStore> MemoryStore(const std::string& path, sqlite3* fro
 
 std::unique_ptr<KeyValueStore> Fallback(const std::string& path, const std::string& reason, sqlite3* from = nullptr) {
   if (from)
-    Log::Error(Format("Store file \"{0}\" can't be written ({1}); its values were read, and changes are kept in "
-                      "memory only and will be lost when the game ends.",
-                      path, reason));
+    Log::Error(
+        Format("Store file \"{0}\" can't be written ({1}); its values were read, and changes are kept in "
+               "memory only and will be lost when the game ends.",
+               path, reason));
   else
-    Log::Error(Format("Store file \"{0}\" can't be used ({1}); values are kept in memory only and will be lost "
-                      "when the game ends.",
-                      path, reason));
+    Log::Error(
+        Format("Store file \"{0}\" can't be used ({1}); values are kept in memory only and will be lost "
+               "when the game ends.",
+               path, reason));
   return MemoryStore(path, from);
 }
 
@@ -927,9 +929,10 @@ sqlite3* OpenForReading(const std::string& path, std::string* note) {
   // Last, the main file alone: the log's latest writes stay unread (and kept on disk).
   if (sqlite3* db = open(uri(path, "?immutable=1"))) {
     *note = "";
-    Log::Warning(Format("Store \"{0}\": its log can't be read here; the values of its last writes may be missing "
-                        "for this run (the file is left as it is).",
-                        path));
+    Log::Warning(
+        Format("Store \"{0}\": its log can't be read here; the values of its last writes may be missing "
+               "for this run (the file is left as it is).",
+               path));
     return db;
   }
   return nullptr;
@@ -951,14 +954,16 @@ std::unique_ptr<KeyValueStore> FreshWithValues(const std::string& path, std::uni
   }
   if (store && CopyRows(values->db(), store->db(), &why) != SQLITE_OK) store.reset();
   if (!store) {
-    Log::Error(Format("Store file \"{0}\" {4} ({1}); moved it to \"{2}\", but a fresh file could not be "
-                      "made ({3}); its values are kept in memory only and will be lost when the game ends.",
-                      path, reason, aside, why, what));
+    Log::Error(
+        Format("Store file \"{0}\" {4} ({1}); moved it to \"{2}\", but a fresh file could not be "
+               "made ({3}); its values are kept in memory only and will be lost when the game ends.",
+               path, reason, aside, why, what));
     return values;
   }
-  Log::Error(Format("Store file \"{0}\" {3} ({1}); moved it to \"{2}\" and carried its values into a "
-                    "fresh file.",
-                    path, reason, aside, what));
+  Log::Error(
+      Format("Store file \"{0}\" {3} ({1}); moved it to \"{2}\" and carried its values into a "
+             "fresh file.",
+             path, reason, aside, what));
   if (fresh.wal) store->CheckpointInBackground();
   return store;
 }
@@ -975,9 +980,10 @@ std::unique_ptr<KeyValueStore> Recover(const std::string& path, Opened& o) {
   if (!values) return Fallback(path, o.reason);
   std::string aside, error;
   if (!MoveAside(path, &aside, &error)) {
-    Log::Error(Format("Store file \"{0}\" {3} ({1}), and {2}; its values are kept in memory only and "
-                      "will be lost when the game ends.",
-                      path, o.reason, error, Damage(o)));
+    Log::Error(
+        Format("Store file \"{0}\" {3} ({1}), and {2}; its values are kept in memory only and "
+               "will be lost when the game ends.",
+               path, o.reason, error, Damage(o)));
     return values;
   }
   return FreshWithValues(path, std::move(values), o.reason, aside, Damage(o));
@@ -1006,9 +1012,10 @@ std::unique_ptr<KeyValueStore> ResumeCutShortMove(const std::string& path) {
   } else {
     sqlite3_close(moved.db);
   }
-  Log::Error(Format("Store file \"{0}\" was being moved aside when the game last ended; moved it to \"{1}\" and "
-                    "starting on defaults.",
-                    path, target));
+  Log::Error(
+      Format("Store file \"{0}\" was being moved aside when the game last ended; moved it to \"{1}\" and "
+             "starting on defaults.",
+             path, target));
   return nullptr;
 }
 

@@ -9,7 +9,7 @@ namespace eng {
 class FrameClock {
  public:
   virtual ~FrameClock() = default;
-  virtual double Now() = 0;                  // seconds, monotonic
+  virtual double Now() = 0;  // seconds, monotonic
   virtual void SleepFor(double seconds) = 0;
   // The process's steady clock.
   static FrameClock& System();

@@ -5,9 +5,9 @@ namespace eng {
 
 struct Clock {
   // Seconds; "scaled" values follow timeScale.
-  double time = 0;            // game time at the start of this frame
+  double time = 0;  // game time at the start of this frame
   double unscaledTime = 0;
-  double realtime = 0;        // real seconds since start (the frame step in fixed mode)
+  double realtime = 0;  // real seconds since start (the frame step in fixed mode)
   double fixedTime = 0;
   float deltaTime = 0;
   float unscaledDeltaTime = 0;
@@ -21,9 +21,9 @@ struct Clock {
 
 class Time {
  public:
-  static float deltaTime();          // inside a fixed step: fixedDeltaTime
+  static float deltaTime();  // inside a fixed step: fixedDeltaTime
   static float unscaledDeltaTime();
-  static float time();               // inside a fixed step: fixedTime
+  static float time();  // inside a fixed step: fixedTime
   static double timeAsDouble();
   static float unscaledTime();
   static float realtimeSinceStartup();

@@ -118,10 +118,8 @@ float CanvasScaler::ComputeScaleFactor(Vec2 screen) const {
       float m = Clamp01(matchWidthOrHeight);
       return std::exp2(Lerp(std::log2(ratio.x), std::log2(ratio.y), m));
     }
-    case ScreenMatchMode::Expand:
-      return std::min(ratio.x, ratio.y);
-    case ScreenMatchMode::Shrink:
-      return std::max(ratio.x, ratio.y);
+    case ScreenMatchMode::Expand: return std::min(ratio.x, ratio.y);
+    case ScreenMatchMode::Shrink: return std::max(ratio.x, ratio.y);
   }
   return 1.f;
 }

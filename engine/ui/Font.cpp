@@ -94,28 +94,20 @@ std::shared_ptr<FaceData> OpenFace(const std::string& path, int index) {
 
 const char* LanguageSuffix(FontLanguage l) {
   switch (l) {
-    case FontLanguage::Japanese:
-      return "JP";
-    case FontLanguage::ChineseSimplified:
-      return "SC";
-    case FontLanguage::ChineseTraditional:
-      return "TC";
-    case FontLanguage::Korean:
-      return "KR";
+    case FontLanguage::Japanese: return "JP";
+    case FontLanguage::ChineseSimplified: return "SC";
+    case FontLanguage::ChineseTraditional: return "TC";
+    case FontLanguage::Korean: return "KR";
   }
   return "SC";
 }
 
 const char* LanguageTag(FontLanguage l) {
   switch (l) {
-    case FontLanguage::Japanese:
-      return "ja";
-    case FontLanguage::ChineseSimplified:
-      return "zh-Hans";
-    case FontLanguage::ChineseTraditional:
-      return "zh-Hant";
-    case FontLanguage::Korean:
-      return "ko";
+    case FontLanguage::Japanese: return "ja";
+    case FontLanguage::ChineseSimplified: return "zh-Hans";
+    case FontLanguage::ChineseTraditional: return "zh-Hant";
+    case FontLanguage::Korean: return "ko";
   }
   return "zh-Hans";
 }
@@ -148,14 +140,10 @@ std::vector<std::string> DefaultFolders() { return {Content::Root() + "/fonts"};
 
 const char* FontconfigLanguage(FontLanguage l) {
   switch (l) {
-    case FontLanguage::Japanese:
-      return "ja";
-    case FontLanguage::ChineseSimplified:
-      return "zh-cn";
-    case FontLanguage::ChineseTraditional:
-      return "zh-tw";
-    case FontLanguage::Korean:
-      return "ko";
+    case FontLanguage::Japanese: return "ja";
+    case FontLanguage::ChineseSimplified: return "zh-cn";
+    case FontLanguage::ChineseTraditional: return "zh-tw";
+    case FontLanguage::Korean: return "ko";
   }
   return "zh-cn";
 }
@@ -430,8 +418,7 @@ std::vector<std::shared_ptr<FaceData>> BuildDefaultChain() {
       Font::FaceMatch m = Font::MatchFace(want);
       if (!m.exact && FirstMiss(want.family))
         Log::Warning(Str("Font face \"", want.family, "\" (", want.language, ") is not installed; ",
-                         m.file.empty() ? std::string("nothing stands in")
-                                        : Str("using \"", m.family, "\" instead"),
+                         m.file.empty() ? std::string("nothing stands in") : Str("using \"", m.family, "\" instead"),
                          cjk ? " (install fonts-noto-cjk)" : " (install fonts-dejavu-core)"));
       if (m.file.empty()) continue;
       auto f = m.exact && cjk ? OpenForLanguage(m.file, s.language) : OpenFace(m.file, m.index);

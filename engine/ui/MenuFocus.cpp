@@ -58,8 +58,10 @@ bool MenuFocus::SubmitPressed() {
 
 FocusMove MenuFocus::ReadMove() {
   if (Input::GetKeyDown(Key::Up) || Input::GetControllerButtonDown(ControllerButton::DpadUp)) return FocusMove::Up;
-  if (Input::GetKeyDown(Key::Down) || Input::GetControllerButtonDown(ControllerButton::DpadDown)) return FocusMove::Down;
-  if (Input::GetKeyDown(Key::Left) || Input::GetControllerButtonDown(ControllerButton::DpadLeft)) return FocusMove::Left;
+  if (Input::GetKeyDown(Key::Down) || Input::GetControllerButtonDown(ControllerButton::DpadDown))
+    return FocusMove::Down;
+  if (Input::GetKeyDown(Key::Left) || Input::GetControllerButtonDown(ControllerButton::DpadLeft))
+    return FocusMove::Left;
   if (Input::GetKeyDown(Key::Right) || Input::GetControllerButtonDown(ControllerButton::DpadRight))
     return FocusMove::Right;
   if (Input::GetKeyDown(Key::Tab))
@@ -220,8 +222,8 @@ void MenuFocus::PollInput(World& world) {
   if (!valid) current = nullptr;
   if (move != FocusMove::None) {
     // The first key press shows where the focus is before moving it.
-    Selectable* next = !current || !frameShown_ ? (current ? current : Neighbour(all, nullptr, move))
-                                                : Neighbour(all, current, move);
+    Selectable* next =
+        !current || !frameShown_ ? (current ? current : Neighbour(all, nullptr, move)) : Neighbour(all, current, move);
     if (next) Focus(next);
     return;
   }
@@ -229,8 +231,10 @@ void MenuFocus::PollInput(World& world) {
     if (Selectable* first = current ? current : Neighbour(all, nullptr, FocusMove::None)) Focus(first);
     return;
   }
-  if (auto* b = dynamic_cast<Button*>(current)) b->Press();
-  else if (auto* t = dynamic_cast<Toggle*>(current)) t->SetIsOn(!t->isOn());
+  if (auto* b = dynamic_cast<Button*>(current))
+    b->Press();
+  else if (auto* t = dynamic_cast<Toggle*>(current))
+    t->SetIsOn(!t->isOn());
 }
 
 }  // namespace eng

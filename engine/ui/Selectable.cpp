@@ -53,21 +53,11 @@ void Selectable::LateUpdate() {
   if (!g || transition != Transition::ColorTint) return;
   Color target = colors.normalColor;
   switch (currentSelectionState()) {
-    case SelectionState::Normal:
-      target = colors.normalColor;
-      break;
-    case SelectionState::Highlighted:
-      target = colors.highlightedColor;
-      break;
-    case SelectionState::Pressed:
-      target = colors.pressedColor;
-      break;
-    case SelectionState::Selected:
-      target = colors.selectedColor;
-      break;
-    case SelectionState::Disabled:
-      target = colors.disabledColor;
-      break;
+    case SelectionState::Normal: target = colors.normalColor; break;
+    case SelectionState::Highlighted: target = colors.highlightedColor; break;
+    case SelectionState::Pressed: target = colors.pressedColor; break;
+    case SelectionState::Selected: target = colors.selectedColor; break;
+    case SelectionState::Disabled: target = colors.disabledColor; break;
   }
   target = Scale(target, colors.colorMultiplier);
   if (!tintStarted_ || colors.fadeDuration <= 0) {

@@ -14,28 +14,22 @@ float AlignX(TextAnchor a) {
   switch (a) {
     case TextAnchor::UpperCenter:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::LowerCenter:
-      return 0.5f;
+    case TextAnchor::LowerCenter: return 0.5f;
     case TextAnchor::UpperRight:
     case TextAnchor::MiddleRight:
-    case TextAnchor::LowerRight:
-      return 1.f;
-    default:
-      return 0.f;
+    case TextAnchor::LowerRight: return 1.f;
+    default: return 0.f;
   }
 }
 float AlignY(TextAnchor a) {
   switch (a) {
     case TextAnchor::MiddleLeft:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::MiddleRight:
-      return 0.5f;
+    case TextAnchor::MiddleRight: return 0.5f;
     case TextAnchor::LowerLeft:
     case TextAnchor::LowerCenter:
-    case TextAnchor::LowerRight:
-      return 1.f;
-    default:
-      return 0.f;
+    case TextAnchor::LowerRight: return 1.f;
+    default: return 0.f;
   }
 }
 int RasterSize(int size, float pixelScale) {

@@ -193,8 +193,8 @@ struct Walker {
   Mat4 canvasToWorld{1.f};
   float worldPixelScale = 1.f;
   bool worldToo = true;  // lay out world-space canvases as well
-  Vec2 point{0};      // raycast, y up
-  Vec2 pointDown{0};  // the same, y down (clip rectangles)
+  Vec2 point{0};         // raycast, y up
+  Vec2 pointDown{0};     // the same, y down (clip rectangles)
   int sortingOrder = 0;
   int depth = 0;
   std::vector<RaycastResult>* hits = nullptr;

@@ -74,9 +74,7 @@ void BotBrain::OnDisable() {
   if (agent_ && agent_->isOnNavMesh()) agent_->isStopped = true;
 }
 
-eng::Vec3 BotBrain::eye() const {
-  return transform()->position() + eng::Vec3(0, self_ ? self_->eyeHeight : 1.6f, 0);
-}
+eng::Vec3 BotBrain::eye() const { return transform()->position() + eng::Vec3(0, self_ ? self_->eyeHeight : 1.6f, 0); }
 
 void BotBrain::NoticeAttacker(int attackerId) {
   if (attackerId < 0) return;
@@ -363,6 +361,7 @@ void BotBrain::Reflect(eng::ComponentRegistry& r) {
       .Field("healthBar", &B::healthBar)
       .Field("healthFill", &B::healthFill)
       .Field("healthCanvas", &B::healthCanvas)
-      .Field("nameText", &B::nameText);}
+      .Field("nameText", &B::nameText);
+}
 
 }  // namespace outbreak

@@ -37,9 +37,9 @@ class BotBrain : public eng::Component {
   float walkSpeed = 3.2f;
   float runSpeed = 5.2f;
   float sightRange = 45.f;
-  float fieldOfView = 150.f;  // degrees, whole cone
-  float reactionTime = 0.55f; // seconds from first sight to the first shot, at level 0
-  float aimError = 5.f;       // degrees of the aim cone at level 0
+  float fieldOfView = 150.f;    // degrees, whole cone
+  float reactionTime = 0.55f;   // seconds from first sight to the first shot, at level 0
+  float aimError = 5.f;         // degrees of the aim cone at level 0
   float skillPerLevel = 0.05f;  // each level takes this off error and reaction...
   float maxSkill = 0.6f;        // ...up to this fraction
   int burstLength = 5;

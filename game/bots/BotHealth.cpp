@@ -139,8 +139,7 @@ void BotHealth::Die(int attackerId, KillType killType) {
   SetEnabled(false);
   if (isFirstDeath) {
     isFirstDeath = false;
-    Events().TriggerEvent(EventStringEnum::OnParticipantDeath, participantId(), attackerId,
-                          static_cast<int>(killType));
+    Events().TriggerEvent(EventStringEnum::OnParticipantDeath, participantId(), attackerId, static_cast<int>(killType));
   }
   world()->Destroy(gameObject(), removeDelay);
 }
@@ -179,7 +178,9 @@ DamageResult BotHitBox::TakeDamage(const DamageInfo& info) {
 }
 
 namespace {
-std::shared_ptr<eng::AudioClip> HealthClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+std::shared_ptr<eng::AudioClip> HealthClip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
 }  // namespace
 
 namespace {

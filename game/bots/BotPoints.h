@@ -13,7 +13,7 @@ namespace outbreak {
 class BotPoints final : public eng::EngineSystem {
  public:
   static BotPoints& Get(eng::World& world);
-  std::vector<eng::Vec3> roam;   // spawn areas and cover
+  std::vector<eng::Vec3> roam;  // spawn areas and cover
   std::vector<eng::Vec3> cover;
   void OnSceneActivated(eng::World&, const std::string&) override { read_ = false; }
   void Read(eng::World& world);

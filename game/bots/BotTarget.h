@@ -16,9 +16,9 @@ namespace outbreak {
 
 class BotTarget : public eng::Component {
  public:
-  int myTeamID = 0;       // team match: 1 the player's team, 0 the other
-  int participantId = -1; // the participant's id (0 the player)
-  float eyeHeight = 1.6f; // where bots look for it, above its feet
+  int myTeamID = 0;        // team match: 1 the player's team, 0 the other
+  int participantId = -1;  // the participant's id (0 the player)
+  float eyeHeight = 1.6f;  // where bots look for it, above its feet
   float aimHeight = 1.25f;
 
   void OnEnable() override;

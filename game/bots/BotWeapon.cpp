@@ -29,8 +29,8 @@ namespace outbreak {
 namespace {
 constexpr int kPlayerLayer = 11;
 // Scenery, the player's body and the characters' limbs.
-constexpr int kBulletMask = (1 << kDamageDefaultLayer) | (1 << kDamageBreakableLayer) | (1 << kPlayerLayer) |
-                            (1 << kDamageCharacterLayer);
+constexpr int kBulletMask =
+    (1 << kDamageDefaultLayer) | (1 << kDamageBreakableLayer) | (1 << kPlayerLayer) | (1 << kDamageCharacterLayer);
 
 bool InPlay(const eng::World* w) {
   const IMatchState* m = Query<IMatchState>(w);
@@ -117,8 +117,8 @@ bool BotWeapon::Fire(const eng::Vec3& direction) {
   // The bullet: the first thing along the line that is not the shooter.
   eng::RaycastHit hit;
   bool struck = false;
-  for (const eng::RaycastHit& h : eng::Physics::RaycastAll(from, dir, range, kBulletMask,
-                                                           eng::QueryTriggerInteraction::Ignore)) {
+  for (const eng::RaycastHit& h :
+       eng::Physics::RaycastAll(from, dir, range, kBulletMask, eng::QueryTriggerInteraction::Ignore)) {
     eng::GameObject* g = h.collider ? h.collider->gameObject() : nullptr;
     if (!g || g->transform()->IsChildOf(transform())) continue;
     hit = h;
@@ -128,7 +128,8 @@ bool BotWeapon::Fire(const eng::Vec3& direction) {
   const float shown = struck ? hit.distance : range;
   if (ImpactEffects* fx = ImpactEffects::instance.get()) {
     fx->Tracer(dir, from, shown, 0, false);
-    if (struck && hit.collider && hit.collider->layer() != kDamageCharacterLayer && hit.collider->layer() != kPlayerLayer)
+    if (struck && hit.collider && hit.collider->layer() != kDamageCharacterLayer &&
+        hit.collider->layer() != kPlayerLayer)
       fx->Impact(hit.collider, hit.point, true, false, hit.normal);
   }
   if (!struck) return true;
@@ -173,7 +174,9 @@ bool BotWeapon::Fire(const eng::Vec3& direction) {
 }
 
 namespace {
-std::shared_ptr<eng::AudioClip> WeaponClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+std::shared_ptr<eng::AudioClip> WeaponClip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
 }  // namespace
 
 void BotWeapon::Reflect(eng::ComponentRegistry& r) {

@@ -28,7 +28,7 @@ class BotWeapon : public eng::Component {
  public:
   int targetId = -1;  // the shooter's participant id
   KillType killType = KillType::M4Super;
-  int weaponId = 5;  // catalogue record
+  int weaponId = 5;          // catalogue record
   WeaponItem currentWeapon;  // the record, shown as the killer's weapon
   float damage = 0;          // 0: the record's power
   float fireRate = 0;        // 0: the record's seconds between shots

@@ -258,16 +258,14 @@ void CharacterDamage::Die() {
   dead = corpse;
   RemoveBodyComponent = corpse->GetComponent<RemoveBody>();
   CopyTransformsRecurse(transform(), corpse->transform());
-  if (AI* ai = AIComponent.get(); ai && ai->playerObj)
-    IgnoreAll(CollidersOf(corpse), CollidersOf(ai->playerObj.get()));
+  if (AI* ai = AIComponent.get(); ai && ai->playerObj) IgnoreAll(CollidersOf(corpse), CollidersOf(ai->playerObj.get()));
 
   eng::Vec3 here = transform()->position();
   eng::RaycastHit hit;
   bool pushed = false;
   float dirLen = glm::length(attackDir2);
-  if (dirLen > 1e-6f &&
-      eng::Physics::SphereCast(attackerPos2, 0.2f, attackDir2 / dirLen, hit, 750.f, raymask,
-                               eng::QueryTriggerInteraction::Ignore)) {
+  if (dirLen > 1e-6f && eng::Physics::SphereCast(attackerPos2, 0.2f, attackDir2 / dirLen, hit, 750.f, raymask,
+                                                 eng::QueryTriggerInteraction::Ignore)) {
     eng::Rigidbody* rb = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     if (rb && attackDir2.x != 0) {
       rb->AddForce(attackDir2 * 10.f, eng::ForceMode::Impulse);
@@ -315,9 +313,11 @@ void CharacterDamage::DropGun() {
   if (gunItem.empty() || eng::Random::Range(0, 10) < 1) return;
   eng::Transform* gt = gunObj->transform();
   eng::TemplatePtr tpl = eng::Resources::LoadTemplate(gunItem);
-  eng::GameObject* g = tpl ? eng::Resources::Instantiate(*world(), tpl, nullptr, gt->position(), gt->rotation()) : nullptr;
+  eng::GameObject* g =
+      tpl ? eng::Resources::Instantiate(*world(), tpl, nullptr, gt->position(), gt->rotation()) : nullptr;
   if (!g) {
-    eng::Log::Warning(eng::Str("CharacterDamage ", gameObject()->path(), ": pickup \"", gunItem, "\" could not be made"));
+    eng::Log::Warning(
+        eng::Str("CharacterDamage ", gameObject()->path(), ": pickup \"", gunItem, "\" could not be made"));
     return;
   }
   gunInst = g;
@@ -345,7 +345,8 @@ void CharacterDamage::DropItem(eng::Vec3 at) {
   eng::TemplatePtr tpl = eng::Resources::LoadTemplate(gunItem);
   eng::GameObject* g = tpl ? eng::Resources::Instantiate(*world(), tpl, nullptr, at + eng::Vec3(0, 0.45f, 0)) : nullptr;
   if (!g) {
-    eng::Log::Warning(eng::Str("CharacterDamage ", gameObject()->path(), ": pickup \"", gunItem, "\" could not be made"));
+    eng::Log::Warning(
+        eng::Str("CharacterDamage ", gameObject()->path(), ": pickup \"", gunItem, "\" could not be made"));
     return;
   }
   if (gunStayTime > 0) {

@@ -22,7 +22,8 @@ void CharacterHealthBars::Find(CharacterDamage& c) {
       // The bar's node is scaled to keep its size on screen; its canvas sits
       // below it at canvas scale.
       c.hpStateCanvas = t->gameObject()->GetComponentInChildren<eng::Canvas>(true);
-      if (eng::Transform* v = GameUtility::FindDeepChild(t, "Value")) c.sliderHp = v->gameObject()->GetComponent<eng::Image>();
+      if (eng::Transform* v = GameUtility::FindDeepChild(t, "Value"))
+        c.sliderHp = v->gameObject()->GetComponent<eng::Image>();
     }
 }
 

@@ -31,8 +31,8 @@ void LocationDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, const
   }
   // Only the hit that kills reports; a shot into a body already dead does not.
   bool wasAlive = body->hitPoints > 0;
-  body->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion,
-                    thisRigidBody.get(), damageForce);
+  body->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion, thisRigidBody.get(),
+                    damageForce);
   if (headShot && !headShotState && wasAlive && body->hitPoints <= 0 && !isExplosion) {
     PlayCombatClip(headShot, transform()->position(), false);
     if (sloMoKillChance >= eng::Random::value()) Events().TriggerEvent(EventStringEnum::OnStartBulletTime, sloMoTime);

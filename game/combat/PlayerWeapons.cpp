@@ -79,7 +79,8 @@ void PlayerWeapons::Start() {
     GrenadeWeaponBehaviorComponent = grenadeOrder[0]->GetComponent<WeaponBehavior>();
     if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get()) grenadeWeapon = g->weaponNumber;
   }
-  if (!GrenadeWeaponBehaviorComponent) eng::Log::Warning("PlayerWeapons: no grenade weapon set; offhand throws are off");
+  if (!GrenadeWeaponBehaviorComponent)
+    eng::Log::Warning("PlayerWeapons: no grenade weapon set; offhand throws are off");
 
   RefreshWeaponOwn(0);
   // The level has just loaded: the first draw is instant and silent, whatever
@@ -149,8 +150,7 @@ void PlayerWeapons::CollectWeapons() {
     eng::Log::Error(
         "PlayerWeapons: the weapons under the weapon root are not in weaponOrder's order; numbering by weaponOrder");
     weaponBehaviors.clear();
-    for (const auto& o : weaponOrder)
-      weaponBehaviors.emplace_back(o ? o->GetComponent<WeaponBehavior>() : nullptr);
+    for (const auto& o : weaponOrder) weaponBehaviors.emplace_back(o ? o->GetComponent<WeaponBehavior>() : nullptr);
   }
   baseMaxAmmo_.clear();
   for (const auto& w : weaponBehaviors) baseMaxAmmo_.push_back(w ? w->maxAmmo : 0);
@@ -215,8 +215,8 @@ void PlayerWeapons::UpdateTotalWeapons() {
 void PlayerWeapons::AddGrendaNum(int num) {
   WeaponBehavior* g = WeaponAt(kGrenadeSlot);
   if (!g) {
-    eng::Log::Warning(eng::Str("PlayerWeapons.AddGrendaNum: no grenade weapon at ", kGrenadeSlot, "; ", num,
-                               " grenades not added"));
+    eng::Log::Warning(
+        eng::Str("PlayerWeapons.AddGrendaNum: no grenade weapon at ", kGrenadeSlot, "; ", num, " grenades not added"));
     return;
   }
   if (num > 0) g->haveWeapon = true;
@@ -321,8 +321,7 @@ bool PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool endOffhand
   if (!CanSelect(index, isOffhandThrow)) return false;
   // Two switches at once would each draw their weapon; the later request wins.
   if (selectRoutine_) StopRoutine(selectRoutine_);
-  selectRoutine_ =
-      StartRoutine(SelectWeaponRoutine(index, isOffhandThrow, endOffhandThrow, starting_), "SelectWeapon");
+  selectRoutine_ = StartRoutine(SelectWeaponRoutine(index, isOffhandThrow, endOffhandThrow, starting_), "SelectWeapon");
   return true;
 }
 
@@ -586,7 +585,8 @@ void PlayerWeapons::SpawnDropCopy(WeaponBehavior& w, float strength) {
     from = cam->position();
   const eng::Vec3 fwd = player ? player->transform()->forward() : (cam ? cam->forward() : eng::VecForward());
   const eng::Quat rot = cam ? cam->rotation() : transform()->rotation();
-  eng::GameObject* copy = eng::Resources::Instantiate(*world(), t, nullptr, from + fwd * 0.25f + eng::Vec3(0, -0.25f, 0), rot);
+  eng::GameObject* copy =
+      eng::Resources::Instantiate(*world(), t, nullptr, from + fwd * 0.25f + eng::Vec3(0, -0.25f, 0), rot);
   if (!copy) return;
   if (eng::Rigidbody* rb = copy->GetComponent<eng::Rigidbody>()) {
     rb->AddForce(fwd * strength, eng::ForceMode::Impulse);
@@ -677,8 +677,8 @@ void PlayerWeapons::Reflect(eng::ComponentRegistry& r) {
       .Field("weaponOrder", &P::weaponOrder)
       .Field("grenadeOrder", &P::grenadeOrder)
       .Field("waterMuzzleFlashColor", &P::waterMuzzleFlashColor)
-      .Property<std::string>("changesnd",
-                             [](P& p, std::string path) { p.changesnd = path.empty() ? nullptr : eng::Audio::Load(path); })
+      .Property<std::string>(
+          "changesnd", [](P& p, std::string path) { p.changesnd = path.empty() ? nullptr : eng::Audio::Load(path); })
       .Field("sunLightObj", &P::sunLightObj)
       .Field("shadeColor", &P::shadeColor)
       .Field("shellParentTime", &P::shellParentTime)

@@ -39,7 +39,6 @@ namespace outbreak {
 
 using eng::Time;
 
-
 double WeaponBehavior::levelLoadTime = 0;
 
 namespace {
@@ -86,8 +85,8 @@ void WeaponBehavior::Start() {
   if (eng::GameObject* root = weaponObj.get()) {
     std::vector<eng::AudioSource*> src = root->GetComponents<eng::AudioSource>();
     if (src.size() < 3) {
-      eng::Log::Warning(eng::Str("WeaponBehavior ", gameObject()->name, ": the weapon root \"", root->name,
-                                 "\" has ", src.size(), " sound sources, 3 needed; adding the missing ones"));
+      eng::Log::Warning(eng::Str("WeaponBehavior ", gameObject()->name, ": the weapon root \"", root->name, "\" has ",
+                                 src.size(), " sound sources, 3 needed; adding the missing ones"));
       while (src.size() < 3) {
         auto* s = root->AddComponent<eng::AudioSource>();
         s->playOnAwake = false;

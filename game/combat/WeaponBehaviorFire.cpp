@@ -133,7 +133,8 @@ void WeaponBehavior::QuickStrike() {
   if (!allowDownwardMelee && look && look->rotationY <= -70.f) return;
   InputControl* in = InputComponent.get();
   if (!in) return;
-  const bool asked = in->meleePress || (in->firePress && !isMeleeWeapon() && meleeIfNoAmmo && ammo == 0 && bulletsLeft == 0);
+  const bool asked =
+      in->meleePress || (in->firePress && !isMeleeWeapon() && meleeIfNoAmmo && ammo == 0 && bulletsLeft == 0);
   const bool crawling = walker && walker->prone && walker->moving;
   if (!asked || meleeActive || now - shootStartTime < fireRate || now - lastMeleeTime < meleeAttackTime ||
       offhandThrowActive() || fireHoldMult != 0 || !IsReady() || crawling || burstState)
@@ -461,7 +462,8 @@ void WeaponBehavior::LaunchProjectile(const Vec3& direction) {
   eng::Transform* cam = mainCamTransform.get();
   ObjectPool* pool = ObjectPool::instance.get();
   if (!cam || !pool) {
-    if (!pool) eng::Log::Warning(eng::Str("WeaponBehavior ", gameObject()->name, ": no object pool for its projectile"));
+    if (!pool)
+      eng::Log::Warning(eng::Str("WeaponBehavior ", gameObject()->name, ": no object pool for its projectile"));
     fireHoldTimer = fireHoldMult = 0;
     return;
   }
@@ -481,7 +483,8 @@ void WeaponBehavior::LaunchProjectile(const Vec3& direction) {
   // The projectile never meets the player who fired it.
   if (eng::GameObject* p = playerObj.get())
     for (eng::Collider* mine : p->GetComponents<eng::Collider>())
-      for (eng::Collider* c : proj->GetComponentsInChildren<eng::Collider>(true)) eng::Physics::IgnoreCollision(c, mine);
+      for (eng::Collider* c : proj->GetComponentsInChildren<eng::Collider>(true))
+        eng::Physics::IgnoreCollision(c, mine);
 
   eng::Rigidbody* body = proj->GetComponent<eng::Rigidbody>();
   projBody = body;

@@ -39,9 +39,7 @@ namespace {
 float Now() { return Time::time(); }
 
 // Particles a puff emits: its rate, to the nearest integer with halves to even.
-int BurstOf(const eng::ParticleSystem& p) {
-  return static_cast<int>(std::nearbyint(p.settings().rateOverTime));
-}
+int BurstOf(const eng::ParticleSystem& p) { return static_cast<int>(std::nearbyint(p.settings().rateOverTime)); }
 
 void SetAlpha(eng::MeshRenderer* r, eng::Color c, float alpha) {
   if (!r) return;

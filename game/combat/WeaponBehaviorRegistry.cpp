@@ -29,8 +29,8 @@ class SettingsOnly {
  public:
   explicit SettingsOnly(eng::ComponentTypeBuilder<WeaponBehavior> b) : b_(std::move(b)) {}
   template <class V, class C>
-    requires(std::is_same_v<C, WeaponSettings> || std::is_same_v<C, FpsWeapon>)
-  SettingsOnly& Field(std::string name, V C::*member) {
+  requires(std::is_same_v<C, WeaponSettings> || std::is_same_v<C, FpsWeapon>) SettingsOnly& Field(std::string name,
+                                                                                                  V C::*member) {
     b_.Field(std::move(name), member);
     return *this;
   }

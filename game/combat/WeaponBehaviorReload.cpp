@@ -87,9 +87,9 @@ void WeaponBehavior::ReadinessPass() {
   const bool prone = walker && walker->prone;
   const bool gunZoomed = zoomedNow() && !isMeleeWeapon();
   // Things that keep the weapon up while sprinting or crawling.
-  const bool exception = walker && ((reloading() && !walker->sprintReload) || walker->crouched || gunZoomed ||
-                                    walker->cancelSprint || (walker->jumping && !walker->grounded) ||
-                                    walker->fallingDistance > 0.75f || (held && !walker->prone));
+  const bool exception =
+      walker && ((reloading() && !walker->sprintReload) || walker->crouched || gunZoomed || walker->cancelSprint ||
+                 (walker->jumping && !walker->grounded) || walker->fallingDistance > 0.75f || (held && !walker->prone));
 
   // 3. Automatic reload on empty, and cancelling a reload.
   if (doReload && !meleeActive) {
@@ -100,8 +100,9 @@ void WeaponBehavior::ReadinessPass() {
       if (isStepReload() && reloading() && bulletsLeft >= 2 * bulletsToReload && now - reloadEndTime > reloadTime &&
           held) {
         fireCancel = true;
-      } else if (bulletsLeft < 1 && now - shootStartTime >= fireRate && (canShoot || (walker && walker->sprintReload)) &&
-                 ammo > 0 && !reloading() && !reloadRunning() && !switching() && !isHidden && IsReady()) {
+      } else if (bulletsLeft < 1 && now - shootStartTime >= fireRate &&
+                 (canShoot || (walker && walker->sprintReload)) && ammo > 0 && !reloading() && !reloadRunning() &&
+                 !switching() && !isHidden && IsReady()) {
         StartReload();
       }
     }
@@ -162,8 +163,8 @@ void WeaponBehavior::ReadinessPass() {
   }
 
   // 6. The sprint pose.
-  const bool sprintPose = !canShoot && !isHidden && walker && !walker->crouched && walker->proneRisen &&
-                          !reloading() && !walker->cancelSprint && walker->moving;
+  const bool sprintPose = !canShoot && !isHidden && walker && !walker->crouched && walker->proneRisen && !reloading() &&
+                          !walker->cancelSprint && walker->moving;
   if (sprintPose && !sprintAnimState) {
     TriggerOn(WeaponObjAnimatorComponent, "Sprinting");
     sprintAnimState = true;
@@ -238,7 +239,7 @@ eng::Routine WeaponBehavior::Reload() {
     const bool whole = !isStepReload();
     if (whole) {
       PlayOther(reloadSnd, otherVol);
-      const char* cam = PistolSprintAnim                          ? "CamReloadPistol"
+      const char* cam = PistolSprintAnim                           ? "CamReloadPistol"
                         : (weaponNumber >= 5 && weaponNumber <= 7) ? "CamReloadAK47"
                                                                    : "CamReloadMP5";
       CamAnim(cam, 1);
@@ -341,8 +342,6 @@ void WeaponBehavior::ShowNoAmmoTips() {
   ShowTips(NoAmmoText(lang));
 }
 
-void WeaponBehavior::ShowTips(const std::string& str) {
-  GameUtility::CreateDoMoveTips(str, 0.5f);
-}
+void WeaponBehavior::ShowTips(const std::string& str) { GameUtility::CreateDoMoveTips(str, 0.5f); }
 
 }  // namespace outbreak

@@ -43,8 +43,8 @@ void ZombieExplosion::Blast() {
   s.damage = explosionDamage;
   eng::GameObject* self = gameObject();
   std::vector<eng::Ref<eng::Collider>> hits;
-  for (eng::Collider* c : eng::Physics::OverlapSphere(explosePosition, radius, blastMask,
-                                                      eng::QueryTriggerInteraction::Ignore))
+  for (eng::Collider* c :
+       eng::Physics::OverlapSphere(explosePosition, radius, blastMask, eng::QueryTriggerInteraction::Ignore))
     hits.emplace_back(c);
   for (auto& ref : hits) {
     eng::Collider* c = ref.get();

@@ -17,30 +17,21 @@ AudioManager* AudioManager::instance = nullptr;
 
 const char* SoundTypeName(SoundType t) {
   switch (t) {
-    case SoundType::Sound_Button:
-      return "Sound_Button";
-    case SoundType::Sound_HeadShoot:
-      return "Sound_HeadShoot";
-    case SoundType::Sound_GetCoin:
-      return "Sound_GetCoin";
+    case SoundType::Sound_Button: return "Sound_Button";
+    case SoundType::Sound_HeadShoot: return "Sound_HeadShoot";
+    case SoundType::Sound_GetCoin: return "Sound_GetCoin";
   }
   return "";
 }
 
 const char* MusicTypeName(MusicType t) {
   switch (t) {
-    case MusicType::Music_MainInterface:
-      return "Music_MainInterface";
-    case MusicType::Map1:
-      return "Map1";
-    case MusicType::Map2:
-      return "Map2";
-    case MusicType::Map3:
-      return "Map3";
-    case MusicType::Map4:
-      return "Map4";
-    case MusicType::Map5:
-      return "Map5";
+    case MusicType::Music_MainInterface: return "Music_MainInterface";
+    case MusicType::Map1: return "Map1";
+    case MusicType::Map2: return "Map2";
+    case MusicType::Map3: return "Map3";
+    case MusicType::Map4: return "Map4";
+    case MusicType::Map5: return "Map5";
   }
   return "";
 }
@@ -137,7 +128,8 @@ void AudioManager::SoundVolume() {
 
 void AudioManager::MusicVolume() {
   _isMusicVolumeOn = SoundSettings::MusicIsOn();
-  if (eng::AudioSource* s = _musicAudioSource.get()) s->volume = _isMusicVolumeOn ? kMusicVolume * SoundSettings::MusicVolume() : 0.f;
+  if (eng::AudioSource* s = _musicAudioSource.get())
+    s->volume = _isMusicVolumeOn ? kMusicVolume * SoundSettings::MusicVolume() : 0.f;
 }
 
 void AudioManager::SetIsSoundVolumeOn(bool) { SoundVolume(); }

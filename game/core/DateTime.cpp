@@ -101,7 +101,9 @@ DateTime DateTime::AddSeconds(int64_t seconds) const {
   return d;
 }
 
-int DateTime::DayOfYear() const { return static_cast<int>(DaysFromCivil(year, month, day) - DaysFromCivil(year, 1, 1)) + 1; }
+int DateTime::DayOfYear() const {
+  return static_cast<int>(DaysFromCivil(year, month, day) - DaysFromCivil(year, 1, 1)) + 1;
+}
 
 bool DateTime::IsValid() const {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
@@ -133,7 +135,8 @@ std::optional<DateTime> LoadDateTime(const std::string& key) {
   const std::string text = eng::Prefs::GetString(key);
   auto d = DateTime::Parse(text);
   if (!d)
-    eng::Log::Warning(eng::Format("Stored date-time \"{0}\" = \"{1}\" cannot be read; it counts as not set.", key, text));
+    eng::Log::Warning(
+        eng::Format("Stored date-time \"{0}\" = \"{1}\" cannot be read; it counts as not set.", key, text));
   return d;
 }
 

@@ -36,9 +36,10 @@ bool EventManager::CheckIsCanRemoveListener(const std::string& eventCode, std::t
   auto it = eventDict.find(eventCode);
   if (it == eventDict.end() || it->second.listeners.empty()) return false;
   if (it->second.signature != signature)
-    throw EventSignatureError(eng::Format(
-        "trying to remove incorrect eventCode Is {0}  need Listener eventCode Is {1} , given listener eventCode Is {2}.",
-        eventCode, it->second.signatureName, name));
+    throw EventSignatureError(
+        eng::Format("trying to remove incorrect eventCode Is {0}  need Listener eventCode Is {1} , given listener "
+                    "eventCode Is {2}.",
+                    eventCode, it->second.signatureName, name));
   return true;
 }
 
@@ -84,8 +85,8 @@ std::vector<std::shared_ptr<event_detail::ListenerBase>> EventManager::Snapshot(
 }
 
 void EventManager::DropGoneListener(const std::string& eventCode, event_detail::ListenerBase* listener) {
-  eng::Log::Warning(eng::Str("Event \"", eventCode,
-                             "\": dropped a listener whose object was destroyed without removing it"));
+  eng::Log::Warning(
+      eng::Str("Event \"", eventCode, "\": dropped a listener whose object was destroyed without removing it"));
   listener->removed = true;
   auto it = eventDict.find(eventCode);
   if (it == eventDict.end()) return;

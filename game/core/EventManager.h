@@ -73,13 +73,20 @@ std::string Demangle(const char* mangled);
 
 template <class T>
 std::string TypeName() {
-  if constexpr (std::is_same_v<T, int>) return "int";
-  else if constexpr (std::is_same_v<T, float>) return "float";
-  else if constexpr (std::is_same_v<T, double>) return "double";
-  else if constexpr (std::is_same_v<T, bool>) return "bool";
-  else if constexpr (std::is_same_v<T, std::string>) return "string";
-  else if constexpr (std::is_same_v<T, eng::Transform*>) return "Transform*";
-  else return Demangle(typeid(T).name());
+  if constexpr (std::is_same_v<T, int>)
+    return "int";
+  else if constexpr (std::is_same_v<T, float>)
+    return "float";
+  else if constexpr (std::is_same_v<T, double>)
+    return "double";
+  else if constexpr (std::is_same_v<T, bool>)
+    return "bool";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "string";
+  else if constexpr (std::is_same_v<T, eng::Transform*>)
+    return "Transform*";
+  else
+    return Demangle(typeid(T).name());
 }
 
 template <class... A>
@@ -131,8 +138,8 @@ struct ListenerBase {
   virtual ~ListenerBase() = default;
   std::type_index signature{typeid(void)};
   ListenerId id = 0;
-  const void* owner = nullptr;                // member listeners: the object
-  std::shared_ptr<eng::Liveness> ownerLife;   // set when the owner is an eng::Object
+  const void* owner = nullptr;               // member listeners: the object
+  std::shared_ptr<eng::Liveness> ownerLife;  // set when the owner is an eng::Object
   bool removed = false;
   bool OwnerGone() const { return ownerLife && !ownerLife->alive; }
   // True for a member listener of exactly this (owner, method) pair.
@@ -184,8 +191,8 @@ class EventManager {
 
   // A member-function listener; the (owner, method) pair is its identity.
   template <class T, class M>
-    requires std::is_member_function_pointer_v<M>
-  ListenerId AddEventListener(const std::string& eventCode, T* owner, M method) {
+  requires std::is_member_function_pointer_v<M> ListenerId AddEventListener(const std::string& eventCode, T* owner,
+                                                                            M method) {
     using Traits = event_detail::CallableTraits<M>;
     using S = typename Traits::Sig;
     static_assert(event_detail::SigCount<S>::value <= 4, "listeners take at most four arguments");
@@ -200,8 +207,8 @@ class EventManager {
 
   // Any callable with one fixed signature; the returned id is its identity.
   template <class F>
-    requires(!std::is_member_function_pointer_v<std::decay_t<F>>)
-  ListenerId AddEventListener(const std::string& eventCode, F&& listener) {
+  requires(!std::is_member_function_pointer_v<std::decay_t<F>>) ListenerId
+      AddEventListener(const std::string& eventCode, F&& listener) {
     using Traits = event_detail::CallableTraits<std::decay_t<F>>;
     using S = typename Traits::Sig;
     static_assert(event_detail::SigCount<S>::value <= 4, "listeners take at most four arguments");
@@ -214,7 +221,7 @@ class EventManager {
   // Removes the most recent registration of (owner, method) under the name.
   // An unknown name, or a pair that isn't registered, is a no-op.
   template <class T, class M>
-    requires std::is_member_function_pointer_v<M>
+  requires std::is_member_function_pointer_v<M>
   void RemoveEventListener(const std::string& eventCode, T* owner, M method) {
     using S = typename event_detail::CallableTraits<M>::Sig;
     if (!CheckIsCanRemoveListener(eventCode, typeid(S), event_detail::SigCount<S>::Name())) return;
@@ -284,11 +291,13 @@ class EventManager {
     std::vector<std::string> given{event_detail::TypeName<A>()...};
     std::string text;
     if constexpr (sizeof...(A) == 1)
-      text = eng::Format("triggerEvnet {0} error : eventCode of parameters are not match. Needed type {1}, given p1 type {2}.",
-                         eventCode, needed, given[0]);
+      text = eng::Format(
+          "triggerEvnet {0} error : eventCode of parameters are not match. Needed type {1}, given p1 type {2}.",
+          eventCode, needed, given[0]);
     else if constexpr (sizeof...(A) == 2)
       text = eng::Format(
-          "triggerEvnet {0} error : eventCode of parameters are not match. Needed type{1}, given p1 p2 type [{2}], [type{3}].",
+          "triggerEvnet {0} error : eventCode of parameters are not match. Needed type{1}, given p1 p2 type [{2}], "
+          "[type{3}].",
           eventCode, needed, given[0], given[1]);
     else if constexpr (sizeof...(A) == 3)
       text = eng::Format(

@@ -87,5 +87,4 @@ struct EventStringEnum {
   static constexpr const char* OnSettingShown = "On_Setting_Shown";
 };
 
-
 }  // namespace outbreak

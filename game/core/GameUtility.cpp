@@ -25,8 +25,10 @@ constexpr const char* kSkinRoutine = "DelayTimeChangeSkinCoroutine";
 
 // Parameters by value: they live in the coroutine frame.
 eng::Routine DelayTimeCoroutine(float time, std::function<void()> callBack, bool isInGame) {
-  if (isInGame) co_await eng::Wait(time);
-  else co_await eng::WaitRealtime(time);
+  if (isInGame)
+    co_await eng::Wait(time);
+  else
+    co_await eng::WaitRealtime(time);
   if (callBack) callBack();
 }
 

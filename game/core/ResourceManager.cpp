@@ -24,7 +24,9 @@ ResourcePath ResourceManager::Sprite(const std::string& path) const {
   return r;
 }
 
-std::vector<ResourcePath> ResourceManager::GetAllAudioClip() const { return Content::List("Music/", AssetKind::AudioClip); }
+std::vector<ResourcePath> ResourceManager::GetAllAudioClip() const {
+  return Content::List("Music/", AssetKind::AudioClip);
+}
 
 std::vector<TemplatePtr> ResourceManager::LoadHandWeapons(const std::string& pathString) const {
   return Resources::LoadAllTemplates("WeaponInGame/" + pathString);

@@ -61,9 +61,7 @@ int NonNegative(int v) { return std::max(v, 0); }
 
 // Balances are int32 in the store; a huge pay-in saturates instead of wrapping
 // round to a negative number (which would then be stored as 0).
-int ClampBalance(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
-}
+int ClampBalance(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max())); }
 
 bool IsOne(const char* key, int def) { return Prefs::GetInt(key, def) == 1; }
 
@@ -84,8 +82,7 @@ ArchiveData& ArchiveData::GetInstance() {
   return *instance;
 }
 
-ArchiveData::Transaction::Transaction()
-    : mark_(GetInstance().held_.size()), exceptions_(std::uncaught_exceptions()) {
+ArchiveData::Transaction::Transaction() : mark_(GetInstance().held_.size()), exceptions_(std::uncaught_exceptions()) {
   ++GetInstance().depth_;
 }
 

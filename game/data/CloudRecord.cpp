@@ -200,10 +200,14 @@ class Reader {
     for (int k = 0; k < 4; ++k) {
       const char c = s_[i_++];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<uint32_t>(c - 'A' + 10);
-      else return Fail("bad \\u escape");
+      if (c >= '0' && c <= '9')
+        v |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<uint32_t>(c - 'A' + 10);
+      else
+        return Fail("bad \\u escape");
     }
     return true;
   }
@@ -246,8 +250,7 @@ class Reader {
             AppendUtf8(out, cp);
             break;
           }
-          default:
-            return Fail("bad escape in a string");
+          default: return Fail("bad escape in a string");
         }
         continue;
       }
@@ -416,7 +419,9 @@ CloudRecord CloudRecord::FromArchive(int version) {
 
 std::string CloudRecord::ToJson() const {
   std::string o = "{";
-  auto num = [&](const char* key, int v) { o += (o.size() > 1 ? "," : "") + std::string("\"") + key + "\":" + std::to_string(v); };
+  auto num = [&](const char* key, int v) {
+    o += (o.size() > 1 ? "," : "") + std::string("\"") + key + "\":" + std::to_string(v);
+  };
   auto str = [&](const char* key, const std::string& v) {
     o += (o.size() > 1 ? "," : "") + std::string("\"") + key + "\":";
     WriteString(o, v);
@@ -481,16 +486,22 @@ std::optional<CloudRecord> CloudRecord::Parse(std::string_view text, std::string
     return std::optional<std::string>(v->text);
   };
 
-#define OB_REQUIRED_INT(key, field)      \
-  if (auto v = integer(key, true); v) r.field = **v; \
-  else return refuse(why);
-#define OB_OPTIONAL_INT(key, field)       \
-  if (auto v = integer(key, false); v) r.field = *v; \
-  else return refuse(why);
+#define OB_REQUIRED_INT(key, field)   \
+  if (auto v = integer(key, true); v) \
+    r.field = **v;                    \
+  else                                \
+    return refuse(why);
+#define OB_OPTIONAL_INT(key, field)    \
+  if (auto v = integer(key, false); v) \
+    r.field = *v;                      \
+  else                                 \
+    return refuse(why);
 
   OB_REQUIRED_INT("SavedDataVersion", savedDataVersion)
-  if (auto v = text_("Weapon", true); v) r.weapon = **v;
-  else return refuse(why);
+  if (auto v = text_("Weapon", true); v)
+    r.weapon = **v;
+  else
+    return refuse(why);
   if (!IsWeaponString(r.weapon)) return refuse("field \"Weapon\" is not a string of weapon levels 0..4");
   if (const Value* c = find("Character")) {
     if (c->kind != Value::Kind::Number || c->text.find_first_not_of("0123456789") != std::string::npos)
@@ -498,16 +509,20 @@ std::optional<CloudRecord> CloudRecord::Parse(std::string_view text, std::string
     r.character = c->text;
   }
   OB_REQUIRED_INT("PlayerMoney", playerMoney)
-  if (auto v = text_("PlayerMapLevel", false); v) r.playerMapLevel = *v;
-  else return refuse(why);
+  if (auto v = text_("PlayerMapLevel", false); v)
+    r.playerMapLevel = *v;
+  else
+    return refuse(why);
   OB_OPTIONAL_INT("TeamMapLevel", teamMapLevel)
   OB_REQUIRED_INT("HeadshotNum", headshotNum)
   OB_REQUIRED_INT("KillNum", killNum)
   OB_REQUIRED_INT("Grenade", grenade)
   OB_REQUIRED_INT("Health", health)
   OB_OPTIONAL_INT("WatchVideoTimes", watchVideoTimes)
-  if (auto v = text_("DisplayName", false); v) r.displayName = *v;
-  else return refuse(why);
+  if (auto v = text_("DisplayName", false); v)
+    r.displayName = *v;
+  else
+    return refuse(why);
   OB_REQUIRED_INT("HeadIndex", headIndex)
   OB_OPTIONAL_INT("Tickets", tickets)
 #undef OB_REQUIRED_INT

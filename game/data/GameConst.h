@@ -15,8 +15,8 @@ class GameConst {
 
   int enemyStartCount = 6;
   int enemyMaxCount = 26;
-  bool isTeamMode = true;         // set by GetSceneName
-  int currentMapIndex = 0;        // team map 1-4; set by GetSceneName
+  bool isTeamMode = true;   // set by GetSceneName
+  int currentMapIndex = 0;  // team map 1-4; set by GetSceneName
   // "NormalMap0" ... "NormalMap4" or "level1" ... "level4"; also the map's
   // progress key in the archive.
   std::string currentMapName;

@@ -76,7 +76,7 @@ class ChangeControlMotion : public eng::Component, public IPickedGrenades {
   int pickGrendaNum = 0;  // grenades picked up in this match
   int GetPickGrendaNum() const override { return pickGrendaNum; }
   void SetPickGrendaNum(int count) override { pickGrendaNum = count; }
-  int grendaNum = 0;      // counts last shown
+  int grendaNum = 0;  // counts last shown
   int healthNum = 0;
 
   void Awake() override;
@@ -88,7 +88,6 @@ class ChangeControlMotion : public eng::Component, public IPickedGrenades {
   QueryPublication<IPickedGrenades> pickedGrenades_;
 
  public:
-
   void selectGrende();
   void SelectHealth();
   void TouchPadSwipe(bool value);

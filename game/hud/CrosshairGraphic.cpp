@@ -42,7 +42,8 @@ void CrosshairGraphic::Populate(const eng::UiDrawContext& ctx) {
   rim.a *= ctx.alpha;
   float o = std::max(0.f, outlineWidth);
   if (o > 0 && rim.a > 0)
-    for (const eng::Rect& s : strokes) ctx.AddRect({s.x - o, s.y - o, s.width + 2 * o, s.height + 2 * o}, all, rim, nullptr);
+    for (const eng::Rect& s : strokes)
+      ctx.AddRect({s.x - o, s.y - o, s.width + 2 * o, s.height + 2 * o}, all, rim, nullptr);
   eng::Color col = drawColor(ctx.alpha);
   for (const eng::Rect& s : strokes) ctx.AddRect(s, all, col, nullptr);
 }

@@ -19,12 +19,12 @@ class CrosshairGraphic : public eng::Graphic {
  public:
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
-  float gap = 10.f;         // from the centre to the inner end of each arm
+  float gap = 10.f;  // from the centre to the inner end of each arm
   float armLength = 14.f;
   float lineWidth = 3.f;
   float outlineWidth = 1.5f;  // dark rim round every stroke
   float dotSize = 4.f;
-  float lockSize = 34.f;    // side of the bracket square
+  float lockSize = 34.f;  // side of the bracket square
   eng::Color outlineColor{0, 0, 0, 0.6f};
 
   bool visible = true;

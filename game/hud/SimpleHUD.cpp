@@ -316,7 +316,8 @@ void SimpleHUD::ShowKillerInfo(int DierId, int KillerId, int killType) {
   std::vector<KillInfoTips*> shown;
   for (auto& s : killTipSlots_)
     if (KillInfoTips* t = s.tip.get(); t && t->gameObject()->activeSelf()) shown.push_back(t);
-  std::stable_sort(shown.begin(), shown.end(), [](KillInfoTips* a, KillInfoTips* b) { return a->shownAt < b->shownAt; });
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](KillInfoTips* a, KillInfoTips* b) { return a->shownAt < b->shownAt; });
   for (size_t i = 0; i < shown.size() && i < killTipSlots_.size(); ++i)
     if (auto* rt = shown[i]->GetComponent<eng::RectTransform>()) rt->anchoredPosition = killTipSlots_[i].position;
 }
@@ -361,9 +362,11 @@ void SimpleHUD::ShowPickUpPanel(int count, int type) {
   eng::Tween::KillAll(group);
   group->alpha = 1;
   eng::Ref<eng::CanvasGroup> g(group);
-  eng::Tween::To([g] { return g ? g->alpha : 0.f; }, [g](float a) {
-    if (g) g->alpha = a;
-  }, 0.f, kPickUpFade)
+  eng::Tween::To([g] { return g ? g->alpha : 0.f; },
+                 [g](float a) {
+                   if (g) g->alpha = a;
+                 },
+                 0.f, kPickUpFade)
       .SetDelay(kPickUpHold)
       .SetEase(eng::Ease::Linear)
       .SetTarget(group);

@@ -75,7 +75,9 @@ void UICrossHair::Subscribe(bool on) {
     Events().RemoveEventListener(EventStringEnum::OnAimChanged, this, &UICrossHair::ChangeAimStyle);
 }
 
-void UICrossHair::ChangeAimStyle() { AssistedTargetingRadius = ArchiveData::GetInstance().GetAutoAimIsOn() ? 2.f : 0.f; }
+void UICrossHair::ChangeAimStyle() {
+  AssistedTargetingRadius = ArchiveData::GetInstance().GetAutoAimIsOn() ? 2.f : 0.f;
+}
 
 void UICrossHair::FindReferences() {
   if (!m_PlayerCamera) m_PlayerCamera = eng::Camera::main();
@@ -87,8 +89,9 @@ void UICrossHair::FindReferences() {
     player = p ? p->GetComponent<FPSPlayer>() : cam->GetComponentInParent<FPSPlayer>();
   }
   FPSPlayer* fp = player.get();
-  if (!smoothLook) smoothLook = fp && fp->MouseLookComponent ? fp->MouseLookComponent.get()
-                                                              : cam->GetComponentInParent<SmoothMouseLook>();
+  if (!smoothLook)
+    smoothLook =
+        fp && fp->MouseLookComponent ? fp->MouseLookComponent.get() : cam->GetComponentInParent<SmoothMouseLook>();
   if (!InputControl && fp)
     InputControl = fp->InputComponent ? fp->InputComponent.get() : fp->GetComponent<outbreak::InputControl>();
   if (!PlayerWeaponsComponent) {

@@ -188,6 +188,8 @@ void WeaponChooseInGame::Reflect(eng::ComponentRegistry& r) {
   r.Register<WeaponChooseInGame>("WeaponChooseInGame").Field("itemTemplate", &WeaponChooseInGame::itemTemplate);
 }
 
-void WeaponChooseItemInGame::Reflect(eng::ComponentRegistry& r) { r.Register<WeaponChooseItemInGame>("WeaponChooseItemInGame"); }
+void WeaponChooseItemInGame::Reflect(eng::ComponentRegistry& r) {
+  r.Register<WeaponChooseItemInGame>("WeaponChooseItemInGame");
+}
 
 }  // namespace outbreak

@@ -84,8 +84,8 @@ std::vector<eng::TemplatePtr> DrawWithoutRepetition(std::vector<eng::TemplatePtr
 }
 
 std::vector<std::string> GameController::DefaultBotNames() {
-  return {"Andy",     "Paul", "Steven", "Helen",   "Lobin",  "Liam",   "Emma",   "Olivia", "Ava",    "Lsabella",
-          "Mia",      "Noah", "William", "James", "Mason", "Elijah", "Oliver", "Jacob",  "Evelyn", "Abigail"};
+  return {"Andy", "Paul", "Steven",  "Helen", "Lobin", "Liam",   "Emma",   "Olivia", "Ava",    "Lsabella",
+          "Mia",  "Noah", "William", "James", "Mason", "Elijah", "Oliver", "Jacob",  "Evelyn", "Abigail"};
 }
 
 float GameController::HealthBonusForLevel(int level) {
@@ -166,7 +166,8 @@ void GameController::Start() {
   if (!m_Player) m_Player = world()->FindWithTag("Player");
 
   SetUpRoster();
-  if (spawnPosition.empty()) Log::Error("GameController: no spawn points in the scene; everyone starts where they stand.");
+  if (spawnPosition.empty())
+    Log::Error("GameController: no spawn points in the scene; everyone starts where they stand.");
 
   FPSPlayer* p = player();
   const int half = static_cast<int>(spawnPosition.size()) / 2;
@@ -217,7 +218,8 @@ void GameController::SetUpRoster() {
   const int bots = static_cast<int>(nowObjects.size());
   std::vector<eng::TemplatePtr> drawn;
   auto draw = [&](std::vector<eng::TemplatePtr>& pool, int n, const char* what) {
-    const size_t before = std::count_if(pool.begin(), pool.end(), [](const eng::TemplatePtr& t) { return t != nullptr; });
+    const size_t before =
+        std::count_if(pool.begin(), pool.end(), [](const eng::TemplatePtr& t) { return t != nullptr; });
     if (before == 0) {
       Log::Error(eng::Str("GameController: no bot templates for ", what, "; those bots are left out."));
       return std::vector<eng::TemplatePtr>(static_cast<size_t>(n), nullptr);
@@ -236,7 +238,8 @@ void GameController::SetUpRoster() {
   } else {
     drawn = draw(soloObjects, bots, "the solo match");
   }
-  for (int i = 0; i < bots && i < static_cast<int>(drawn.size()); ++i) nowObjects[static_cast<size_t>(i)] = drawn[static_cast<size_t>(i)];
+  for (int i = 0; i < bots && i < static_cast<int>(drawn.size()); ++i)
+    nowObjects[static_cast<size_t>(i)] = drawn[static_cast<size_t>(i)];
 }
 
 int GameController::NextSpawnIndex(int id) {
@@ -251,8 +254,10 @@ int GameController::NextSpawnIndex(int id) {
   }
   // By team, not by the id against the list: a team-1 bot never lands on the enemy half.
   if (TeamOf(id) == 0) {
-    if (randomPlayerPosition < h) randomPlayerPosition += h;
-    else if (randomPlayerPosition >= n) randomPlayerPosition -= h;
+    if (randomPlayerPosition < h)
+      randomPlayerPosition += h;
+    else if (randomPlayerPosition >= n)
+      randomPlayerPosition -= h;
   } else if (randomPlayerPosition >= h) {
     randomPlayerPosition -= h;
     if (randomPlayerPosition >= h) randomPlayerPosition %= h;
@@ -488,7 +493,8 @@ std::vector<PlayerData> SortedByKills(std::vector<PlayerData> v) {
 std::vector<PlayerData> GameController::GetTeam1Info() {
   team1Info.clear();
   const int half = currentPlayerCount_ / 2;
-  for (int i = 0; i < half && i < static_cast<int>(all_players.size()); ++i) team1Info.push_back(all_players[static_cast<size_t>(i)]);
+  for (int i = 0; i < half && i < static_cast<int>(all_players.size()); ++i)
+    team1Info.push_back(all_players[static_cast<size_t>(i)]);
   team1Info = SortedByKills(team1Info);
   return team1Info;
 }
@@ -571,7 +577,9 @@ std::vector<eng::TemplatePtr> LoadControllerTemplates(const std::vector<std::str
       eng::Log::Error(eng::Str("GameController: template ", p, " could not be loaded; left out."));
   return out;
 }
-std::shared_ptr<eng::AudioClip> ControllerClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+std::shared_ptr<eng::AudioClip> ControllerClip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
 }  // namespace
 
 void GameController::Reflect(eng::ComponentRegistry& r) {
@@ -582,11 +590,12 @@ void GameController::Reflect(eng::ComponentRegistry& r) {
       .Field("teamNum", &G::teamNum)
       .Field("soloNum", &G::soloNum)
       .Field("m_Player", &G::m_Player)
-      .Property<std::vector<std::string>>("soloObjects", [](G& g, std::vector<std::string> p) { g.soloObjects = LoadControllerTemplates(p); })
-      .Property<std::vector<std::string>>("allTeamGoodList",
-                                          [](G& g, std::vector<std::string> p) { g.allTeamGoodList = LoadControllerTemplates(p); })
-      .Property<std::vector<std::string>>("allTeamBadList",
-                                          [](G& g, std::vector<std::string> p) { g.allTeamBadList = LoadControllerTemplates(p); })
+      .Property<std::vector<std::string>>(
+          "soloObjects", [](G& g, std::vector<std::string> p) { g.soloObjects = LoadControllerTemplates(p); })
+      .Property<std::vector<std::string>>(
+          "allTeamGoodList", [](G& g, std::vector<std::string> p) { g.allTeamGoodList = LoadControllerTemplates(p); })
+      .Property<std::vector<std::string>>(
+          "allTeamBadList", [](G& g, std::vector<std::string> p) { g.allTeamBadList = LoadControllerTemplates(p); })
       .Field("teamSpawnPosition", &G::teamSpawnPosition)
       .Field("soloSpawnPosition", &G::soloSpawnPosition)
       .Field("totalGameTime", &G::totalGameTime)

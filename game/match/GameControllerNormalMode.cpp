@@ -468,14 +468,20 @@ void GameControllerNormalMode::Reflect(eng::ComponentRegistry& r) {
       .Field("musicName", &GameControllerNormalMode::musicName)
       .Field("m_Player", &GameControllerNormalMode::m_Player)
       .Property<std::vector<std::string>>("enemiesObjects",
-                                          [](GameControllerNormalMode& c, std::vector<std::string> p) { c.enemiesObjects = LoadControllerTemplates(p); })
-      .Property<std::vector<std::string>>(
-          "enemiesBossObjects", [](GameControllerNormalMode& c, std::vector<std::string> p) { c.enemiesBossObjects = LoadControllerTemplates(p); })
+                                          [](GameControllerNormalMode& c, std::vector<std::string> p) {
+                                            c.enemiesObjects = LoadControllerTemplates(p);
+                                          })
+      .Property<std::vector<std::string>>("enemiesBossObjects",
+                                          [](GameControllerNormalMode& c, std::vector<std::string> p) {
+                                            c.enemiesBossObjects = LoadControllerTemplates(p);
+                                          })
       .Field("enemiesSpwanPosition", &GameControllerNormalMode::enemiesSpwanPosition)
       .Field("playerSpawnPosition", &GameControllerNormalMode::playerSpawnPosition)
       .Field("rt_Finish", &GameControllerNormalMode::rt_Finish)
-      .Property<std::string>("ac_Start", [](GameControllerNormalMode& c, std::string p) { c.ac_Start = ControllerClip(p); })
-      .Property<std::string>("ac_BossSpawn", [](GameControllerNormalMode& c, std::string p) { c.ac_BossSpawn = ControllerClip(p); })
+      .Property<std::string>("ac_Start",
+                             [](GameControllerNormalMode& c, std::string p) { c.ac_Start = ControllerClip(p); })
+      .Property<std::string>("ac_BossSpawn",
+                             [](GameControllerNormalMode& c, std::string p) { c.ac_BossSpawn = ControllerClip(p); })
       .Field("audioSource", &GameControllerNormalMode::audioSource);
 }
 

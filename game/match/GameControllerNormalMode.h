@@ -161,6 +161,7 @@ class GameControllerNormalMode : public eng::Component, public IPlayerRevivalHos
   int playerSpawnIndex_ = -1;
   bool finishing_ = false;  // the end sequence has started
   bool endSequenceDone_ = false;
+
  private:
   QueryPublication<IMatchState> matchState_;
 };

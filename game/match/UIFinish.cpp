@@ -54,8 +54,8 @@ void UIFinish::OnEnable() {
 void UIFinish::RefreshUI() {
   GameController* gc = GameController::instance.get();
   if (!gc) return;
-  FillScoreTables({&killInfoTeamList, &killInfoSoloList, team1Text.get(), team2Text.get(), teamObj.get(),
-                   soloObj.get(), soloMaxText.get(), soloWinText.get()},
+  FillScoreTables({&killInfoTeamList, &killInfoSoloList, team1Text.get(), team2Text.get(), teamObj.get(), soloObj.get(),
+                   soloMaxText.get(), soloWinText.get()},
                   *gc);
 }
 

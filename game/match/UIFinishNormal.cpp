@@ -25,9 +25,7 @@ namespace outbreak {
 namespace {
 eng::GameObject* ObjectOf(const eng::Ref<eng::Button>& b) { return b ? b->gameObject() : nullptr; }
 
-void SaveTaskCount(int type) {
-  Events().TriggerEvent(EventStringEnum::OnTaskCount, type, 1);
-}
+void SaveTaskCount(int type) { Events().TriggerEvent(EventStringEnum::OnTaskCount, type, 1); }
 }  // namespace
 
 void UIFinishNormal::OnEnable() {

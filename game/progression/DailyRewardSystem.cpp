@@ -258,7 +258,8 @@ void DailyRewardSystem::ShowPayOut(bool kept, const WeaponItem* shownWeapon) {
     mc->HttpPush(UIType::RecieveRewardPlane);
     if (ReceiveRewardPlane* notice = ReceiveRewardPlane::Instance) {
       if (shownWeapon)
-        notice->ShowRecievedPlane(SignInGiftType::Gun, 1, shownWeapon->displayName, shownWeapon->shopGunSprite, nullptr);
+        notice->ShowRecievedPlane(SignInGiftType::Gun, 1, shownWeapon->displayName, shownWeapon->shopGunSprite,
+                                  nullptr);
       else
         notice->ShowRecievedPlane(SignInGiftType::Coin, WholeRewardMonery, "", "", nullptr);
     }

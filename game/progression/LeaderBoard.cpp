@@ -240,7 +240,8 @@ void LeaderBoard::FillRows() {
     if (!item) continue;
     item->gameObject()->SetActive(true);
     item->localUserId = self;
-    item->Init(_leaderBoardInfoList[k], static_cast<int>(k + 1), k < _leaderBoardInfoValue.size() ? _leaderBoardInfoValue[k] : 0);
+    item->Init(_leaderBoardInfoList[k], static_cast<int>(k + 1),
+               k < _leaderBoardInfoValue.size() ? _leaderBoardInfoValue[k] : 0);
   }
 }
 
@@ -255,11 +256,11 @@ void LeaderBoard::StartSpinner() {
   StopSpinner();
   eng::GameObject* s = spinner.get();
   if (!s) return;
-  _loadingTweener = eng::Tween::LocalRotate(s->transform(), eng::Vec3(0, 0, -360), kSpinSeconds,
-                                            eng::RotateMode::FastBeyond360)
-                        .SetEase(eng::Ease::Linear)
-                        .SetLoops(-1, eng::LoopType::Restart)
-                        .SetUpdate(true);
+  _loadingTweener =
+      eng::Tween::LocalRotate(s->transform(), eng::Vec3(0, 0, -360), kSpinSeconds, eng::RotateMode::FastBeyond360)
+          .SetEase(eng::Ease::Linear)
+          .SetLoops(-1, eng::LoopType::Restart)
+          .SetUpdate(true);
 }
 
 void LeaderBoard::StopSpinner() {

@@ -47,8 +47,9 @@ void LuckDraw::Awake() {
   if (eng::Transform* parent = itemParent.get())
     for (eng::Transform* child : parent->children())
       if (LuckDrawItem* item = child->gameObject()->GetComponent<LuckDrawItem>()) _luckDrawItemList.emplace_back(item);
-  std::stable_sort(_luckDrawItemList.begin(), _luckDrawItemList.end(),
-                   [](const eng::Ref<LuckDrawItem>& a, const eng::Ref<LuckDrawItem>& b) { return a->itemIndex < b->itemIndex; });
+  std::stable_sort(
+      _luckDrawItemList.begin(), _luckDrawItemList.end(),
+      [](const eng::Ref<LuckDrawItem>& a, const eng::Ref<LuckDrawItem>& b) { return a->itemIndex < b->itemIndex; });
   if (_luckDrawItemList.empty()) eng::Log::Error("LuckDraw: the wheel has no prize slots under \"ItemParent\"");
   EventTriggerListener::OnClickAddListener(startBtn.get(), [this] { OnClickStartLuckDrawBtn(); });
   Light(0, false);
@@ -115,8 +116,8 @@ void LuckDraw::StartLuckDraw() {
   Events().TriggerEvent(EventStringEnum::OnTaskCount, static_cast<int>(TaskType::LuckDrawCount), 1);
   if (LuckDrawPlane* plane = _plane.get()) plane->_isCanChangeOrClosedLuckDrawPlane = false;
   WeaponManager* wm = WeaponManager::Instance;
-  const bool prizeOwned = wm && static_cast<int>(wm->weapons.size()) > kFirstPrizeWeapon &&
-                          wm->weapons[kFirstPrizeWeapon].owned;
+  const bool prizeOwned =
+      wm && static_cast<int>(wm->weapons.size()) > kFirstPrizeWeapon && wm->weapons[kFirstPrizeWeapon].owned;
   const int target = prizeOwned ? GetLuckDrawItemIndex() : kFirstPrizeSlot;
   // The light stops on a ring position: a target no slot carries would never come round.
   int position = PositionOf(target);
@@ -210,7 +211,8 @@ void LuckDraw::Update() {
       _middleSelectedIndex = 0;
       if (_isMinRotateSpeed && _currentSelectedIndex == _chooseLuckDrawItemIndex) {
         _isAddRotateSpeed = _isMaxRotateSpeed = _isReduceRotateSpeed = _isMinRotateSpeed = _isNormalRotateSpeed = false;
-        if (LuckDrawItem* result = _luckDrawItemList[static_cast<size_t>(_currentSelectedIndex)].get()) result->ShowResult();
+        if (LuckDrawItem* result = _luckDrawItemList[static_cast<size_t>(_currentSelectedIndex)].get())
+          result->ShowResult();
       }
     }
   } else if (_isNormalRotateSpeed) {

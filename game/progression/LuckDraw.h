@@ -52,10 +52,10 @@ class LuckDraw : public eng::Component {
 
   // Speeds in slots per second, changes in slots per second per second.
   float _maxRotateSpeed = 5, _minRotateSpeed = 1, _normalRoteSpeed = 1, _addRotateSpeed = 1, _reduceRotateSpeed = 1;
-  float _middleRotateSpeed = 0;  // current speed
+  float _middleRotateSpeed = 0;    // current speed
   float _middleSelectedIndex = 0;  // progress of the step, 0 .. 1
-  bool _isAddRotateSpeed = false, _isMaxRotateSpeed = false, _isReduceRotateSpeed = false,
-       _isMinRotateSpeed = false, _isNormalRotateSpeed = false;
+  bool _isAddRotateSpeed = false, _isMaxRotateSpeed = false, _isReduceRotateSpeed = false, _isMinRotateSpeed = false,
+       _isNormalRotateSpeed = false;
 
   // Slots sorted by itemIndex.
   const std::vector<eng::Ref<LuckDrawItem>>& items() const { return _luckDrawItemList; }

@@ -89,7 +89,8 @@ eng::Routine LuckDrawItem::Blink() {
     SetSelected(true);
     _isLuckDrawReslutChoose = false;
     _blinkRoutine = {};
-    if (LuckDrawPlane* plane = LuckDrawPlane::instance) plane->RecieveDayReward(giftType, rewardNum, true, RewardWeapon());
+    if (LuckDrawPlane* plane = LuckDrawPlane::instance)
+      plane->RecieveDayReward(giftType, rewardNum, true, RewardWeapon());
     co_return;
   }
 }

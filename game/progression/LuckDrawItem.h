@@ -34,8 +34,8 @@ class LuckDrawItem : public eng::Component {
   int itemIndex = 0;  // place on the ring; slots are lit in this order
   int drawWeight = 0;
   SignInGiftType giftType = SignInGiftType::Coin;
-  int rewardNum = 0;        // coins, grenades or medical kits
-  int rewardWeaponId = 0;   // a Gun slot's catalogue id; 0: none
+  int rewardNum = 0;                       // coins, grenades or medical kits
+  int rewardWeaponId = 0;                  // a Gun slot's catalogue id; 0: none
   eng::Ref<eng::GameObject> _selectedImg;  // "Image_SelectedFrame" when not set
   eng::Ref<eng::Image> iconImg;            // "Image_Icon" when not set
   eng::Ref<eng::Text> amountText;          // "Text_Amount" when not set

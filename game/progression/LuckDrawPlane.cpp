@@ -231,7 +231,8 @@ void LuckDrawPlane::Reflect(eng::ComponentRegistry& r) {
       .Field("_currentLuckDraw", &LuckDrawPlane::_currentLuckDraw)
       .Field("_closeBtn", &LuckDrawPlane::_closeBtn)
       .Field("_luckDrawAudioSources", &LuckDrawPlane::_luckDrawAudioSources)
-      .Property<std::string>("_luckDrawClip", [](LuckDrawPlane& p, std::string c) { p._luckDrawClip = eng::Audio::Load(c); })
+      .Property<std::string>("_luckDrawClip",
+                             [](LuckDrawPlane& p, std::string c) { p._luckDrawClip = eng::Audio::Load(c); })
       .Property<std::string>("_luckDrawSuccessClip",
                              [](LuckDrawPlane& p, std::string c) { p._luckDrawSuccessClip = eng::Audio::Load(c); });
 }

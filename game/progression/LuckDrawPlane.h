@@ -45,8 +45,8 @@ class LuckDrawPlane : public UIBaseWindow {
 
   static LuckDrawPlane* instance;
 
-  eng::Ref<LuckDraw> _currentLuckDraw;         // "CommonLuckDraw" when not set
-  eng::Ref<eng::Button> _closeBtn;             // "Button_Close" when not set
+  eng::Ref<LuckDraw> _currentLuckDraw;  // "CommonLuckDraw" when not set
+  eng::Ref<eng::Button> _closeBtn;      // "Button_Close" when not set
   eng::Ref<eng::AudioSource> _luckDrawAudioSources;
   std::shared_ptr<eng::AudioClip> _luckDrawClip, _luckDrawSuccessClip;
   int _oldMoney = 0;

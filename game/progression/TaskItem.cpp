@@ -24,7 +24,8 @@ namespace {
 bool DrawnInTens(TaskType t) { return t == TaskType::KillCount || t == TaskType::HeadShotCount; }
 
 void ReplaceAll(std::string& s, const std::string& what, const std::string& with) {
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size())) s.replace(at, what.size(), with);
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+    s.replace(at, what.size(), with);
 }
 
 }  // namespace
@@ -56,7 +57,9 @@ void TaskItem::SaveTaskData() {
   if (stored > 0) {
     maxNum = stored;
   } else {
-    if (stored < 0) eng::Log::Warning(eng::Str("TaskItem: stored target ", stored, " under ", maxKey, " is not a target; drawn again"));
+    if (stored < 0)
+      eng::Log::Warning(
+          eng::Str("TaskItem: stored target ", stored, " under ", maxKey, " is not a target; drawn again"));
     int r = maxCount > minCount ? eng::Random::Range(minCount, maxCount) : minCount;
     if (DrawnInTens(currentType)) r = std::max(10, r / 10 * 10);
     maxNum = std::max(1, r);
@@ -99,9 +102,7 @@ void TaskItem::OnClickCollect() {
   std::string sprite;
   bool paid = true;
   switch (rewardType) {
-    case 0:
-      archive.UseMoney(-rewardMoney);
-      break;
+    case 0: archive.UseMoney(-rewardMoney); break;
     case 1:
       archive.SetGrenadeNum(archive.GetGrenadeNum() + rewardMoney);
       shown = SignInGiftType::Grenade;

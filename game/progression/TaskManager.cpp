@@ -84,8 +84,6 @@ void TaskManager::ClearAllTaskCount() {
   GameUtility::ConvertDateTimeToLong(DateTime::Now());
 }
 
-void TaskManager::Reflect(eng::ComponentRegistry& r) {
-  r.Register<TaskManager>("TaskManager");
-}
+void TaskManager::Reflect(eng::ComponentRegistry& r) { r.Register<TaskManager>("TaskManager"); }
 
 }  // namespace outbreak

@@ -51,7 +51,8 @@ void TaskPlane::SortItems() {
 }
 
 bool TaskPlane::AnyWaiting() const {
-  return std::any_of(_items.begin(), _items.end(), [](const eng::Ref<TaskItem>& i) { return i && i->isFinished && !i->isCollected; });
+  return std::any_of(_items.begin(), _items.end(),
+                     [](const eng::Ref<TaskItem>& i) { return i && i->isFinished && !i->isCollected; });
 }
 
 void TaskPlane::OnClickCloseBtn() {

@@ -8,11 +8,11 @@ struct Names {
   const char* key;
 };
 constexpr Names kNames[kTaskTypeCount] = {
-    {"GamePlayCount", "gamePlayCount"},         {"GameTeamPlayCount", "gameTeamPlayCount"},
-    {"GameSoloPlayCount", "gameSoloPlayCount"}, {"GameWinCount", "gameWinCount"},
+    {"GamePlayCount", "gamePlayCount"},           {"GameTeamPlayCount", "gameTeamPlayCount"},
+    {"GameSoloPlayCount", "gameSoloPlayCount"},   {"GameWinCount", "gameWinCount"},
     {"WeaponUpgradeCount", "weaponUpgradeCount"}, {"KillCount", "killCount"},
-    {"HeadShotCount", "headShotCount"},         {"LuckDrawCount", "luckDrawCount"},
-    {"ChangeTeamCount", "changeTeamCount"},     {"RewardWatchCount", "rewardWatchCount"},
+    {"HeadShotCount", "headShotCount"},           {"LuckDrawCount", "luckDrawCount"},
+    {"ChangeTeamCount", "changeTeamCount"},       {"RewardWatchCount", "rewardWatchCount"},
 };
 }  // namespace
 

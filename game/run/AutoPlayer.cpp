@@ -194,8 +194,9 @@ void AutoPlayer::Move(eng::GameObject* nearestThreat, bool anyVisible) {
         nav->CalculatePath(me, nearestThreat->transform()->position(), path_);
       corner_ = 1;
     }
-    while (corner_ < path_.corners.size() && glm::distance(eng::Vec3(me.x, 0, me.z),
-                                                           eng::Vec3(path_.corners[corner_].x, 0, path_.corners[corner_].z)) < 0.8f)
+    while (corner_ < path_.corners.size() &&
+           glm::distance(eng::Vec3(me.x, 0, me.z), eng::Vec3(path_.corners[corner_].x, 0, path_.corners[corner_].z)) <
+               0.8f)
       ++corner_;
     const float dist = glm::distance(me, nearestThreat->transform()->position());
     if (corner_ < path_.corners.size() && (!anyVisible || dist > approachRange)) {

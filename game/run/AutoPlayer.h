@@ -30,12 +30,12 @@ class PlayerWeapons;
 
 class AutoPlayer : public eng::Component {
  public:
-  float turnSpeed = 540.f;      // degrees per second, as a quick thumb would
-  float fireCone = 2.5f;        // degrees off the target that still fire
-  float headAimDistance = 14.f; // closer than this, with a steady aim, go for the head
-  float keepAway = 4.f;         // back away from a zombie closer than this
-  float approachRange = 22.f;   // bot matches: close in on a seen enemy farther than this
-  float grenadeRadius = 5.f;    // zombies this close together make a grenade target
+  float turnSpeed = 540.f;       // degrees per second, as a quick thumb would
+  float fireCone = 2.5f;         // degrees off the target that still fire
+  float headAimDistance = 14.f;  // closer than this, with a steady aim, go for the head
+  float keepAway = 4.f;          // back away from a zombie closer than this
+  float approachRange = 22.f;    // bot matches: close in on a seen enemy farther than this
+  float grenadeRadius = 5.f;     // zombies this close together make a grenade target
   int grenadeCrowd = 3;
   float grenadeInterval = 12.f;  // seconds between grenades at most
   float maxRange = 60.f;

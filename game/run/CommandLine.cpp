@@ -76,7 +76,8 @@ std::string UsageText() {
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
-         "  --press A,B,...     press these on-screen controls by name (Window/Button inside a window), in order, a second apart\n"
+         "  --press A,B,...     press these on-screen controls by name (Window/Button inside a window), in order, a "
+         "second apart\n"
          "  --type TEXT         type this a second after the last --press (a name field it focused)\n"
          "  -v, --verbose       print every log line, the audio library's too\n"
          "  -q, --quiet         print errors only (the log file keeps everything)\n"
@@ -97,46 +98,121 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   using Handler = std::function<bool(const std::string&)>;
   // Flags that take a value.
   const std::map<std::string, Handler> valued = {
-      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--cloud-dir", [&](const std::string& v) { o.cloudDir = v; return !v.empty(); }},
-      {"--seed", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return false; o.seed = static_cast<unsigned>(n); return true; }},
+      {"--data-dir",
+       [&](const std::string& v) {
+         o.dataDir = v;
+         return !v.empty();
+       }},
+      {"--cloud-dir",
+       [&](const std::string& v) {
+         o.cloudDir = v;
+         return !v.empty();
+       }},
+      {"--seed",
+       [&](const std::string& v) {
+         long n;
+         if (!ParseLong(v, n) || n < 0 || n > 4294967295L) return false;
+         o.seed = static_cast<unsigned>(n);
+         return true;
+       }},
       {"--fixed-dt", [&](const std::string& v) { return ParseFloat(v, o.fixedDt) && o.fixedDt > 0 && o.fixedDt <= 1; }},
       {"--frames", [&](const std::string& v) { return ParseLong(v, o.frames) && o.frames >= 0; }},
-      {"--report", [&](const std::string& v) { o.reportFile = v; return !v.empty(); }},
-      {"--width", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 160 || n > 16384) return false; o.width = static_cast<int>(n); return true; }},
-      {"--height", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 120 || n > 16384) return false; o.height = static_cast<int>(n); return true; }},
-      {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
-      {"--level", [&](const std::string& v) { long n; if (!ParseLong(v, n) || n < 0 || n > 100000) return false; o.level = static_cast<int>(n); return true; }},
-      {"--screenshot", [&](const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
-      {"--lang", [&](const std::string& v) { o.lang = v; return !v.empty(); }},
+      {"--report",
+       [&](const std::string& v) {
+         o.reportFile = v;
+         return !v.empty();
+       }},
+      {"--width",
+       [&](const std::string& v) {
+         long n;
+         if (!ParseLong(v, n) || n < 160 || n > 16384) return false;
+         o.width = static_cast<int>(n);
+         return true;
+       }},
+      {"--height",
+       [&](const std::string& v) {
+         long n;
+         if (!ParseLong(v, n) || n < 120 || n > 16384) return false;
+         o.height = static_cast<int>(n);
+         return true;
+       }},
+      {"--scene",
+       [&](const std::string& v) {
+         o.scene = v;
+         return !v.empty();
+       }},
+      {"--level",
+       [&](const std::string& v) {
+         long n;
+         if (!ParseLong(v, n) || n < 0 || n > 100000) return false;
+         o.level = static_cast<int>(n);
+         return true;
+       }},
+      {"--screenshot",
+       [&](const std::string& v) {
+         o.screenshotFile = v;
+         return !v.empty();
+       }},
+      {"--lang",
+       [&](const std::string& v) {
+         o.lang = v;
+         return !v.empty();
+       }},
       {"--press", [&](const std::string& v) { return ParseNames(v, o.press); }},
-      {"--type", [&](const std::string& v) { o.typeText = v; return !v.empty() && v.size() <= 256; }},
-      {"--hold", [&](const std::string& v) {
+      {"--type",
+       [&](const std::string& v) {
+         o.typeText = v;
+         return !v.empty() && v.size() <= 256;
+       }},
+      {"--hold",
+       [&](const std::string& v) {
          std::vector<std::string> one;
          if (!ParseNames(v, one) || one.size() != 1) return false;
          o.hold = one[0];
          return true;
        }},
-      {"--mode", [&](const std::string& v) { o.mode = v; return v == "team" || v == "solo"; }},
-      {"--record", [&](const std::string& v) { o.recordFile = v; return !v.empty(); }},
-      {"--replay", [&](const std::string& v) { o.replayFile = v; return !v.empty(); }},
-      {"--render-scale", [&](const std::string& v) { return ParseFloat(v, o.renderScale) && o.renderScale >= 0.25f && o.renderScale <= 1; }},
+      {"--mode",
+       [&](const std::string& v) {
+         o.mode = v;
+         return v == "team" || v == "solo";
+       }},
+      {"--record",
+       [&](const std::string& v) {
+         o.recordFile = v;
+         return !v.empty();
+       }},
+      {"--replay",
+       [&](const std::string& v) {
+         o.replayFile = v;
+         return !v.empty();
+       }},
+      {"--render-scale",
+       [&](const std::string& v) {
+         return ParseFloat(v, o.renderScale) && o.renderScale >= 0.25f && o.renderScale <= 1;
+       }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--headless") o.headless = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--stats") o.stats = true;
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--stats")
+      o.stats = true;
     else if (a == "--timedemo") {
       o.timedemo = true;
       // The file is optional: the next word is it unless it is another option.
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.replayFile = args[++i];
-    }
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--verbose" || a == "-v") o.verbosity = 1;
-    else if (a == "--quiet" || a == "-q") o.verbosity = -1;
+    } else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--verbose" || a == "-v")
+      o.verbosity = 1;
+    else if (a == "--quiet" || a == "-q")
+      o.verbosity = -1;
     else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
         r.error = a + " needs a value";

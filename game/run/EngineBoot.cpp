@@ -130,9 +130,8 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   out.nav->cacheDirectory = cacheDir;
   world.AddOwnedSystem(std::make_unique<eng::AnimatorSystem>());
   world.AddOwnedSystem(std::make_unique<eng::TweenSystem>());
-  out.audio = world.AddOwnedSystem(
-      std::make_unique<eng::AudioSystem>(window && soundDevice ? eng::AudioBackendKind::Device
-                                                               : eng::AudioBackendKind::Null));
+  out.audio = world.AddOwnedSystem(std::make_unique<eng::AudioSystem>(
+      window && soundDevice ? eng::AudioBackendKind::Device : eng::AudioBackendKind::Null));
   std::unique_ptr<eng::RenderSystem> render;
   if (window) {
     render = eng::RenderSystem::CreateGL(*window, error);

@@ -255,14 +255,14 @@ void FrontEndPilot::Step(eng::World& world) {
         break;
       }
       if (inPhase > kGiveUpMenu) {
-        why_ = errand_.empty() ? "the hub did not come back after the shop" : "the shop's " + errand_.front() + " never took";
+        why_ = errand_.empty() ? "the hub did not come back after the shop"
+                               : "the shop's " + errand_.front() + " never took";
         Enter(Phase::Failed, world);
       }
       break;
     }
     case Phase::Done:
-    case Phase::Failed:
-      break;
+    case Phase::Failed: break;
   }
 }
 

@@ -157,7 +157,8 @@ bool GameApp::OpenStore() {
 std::string GameApp::StateSummary() {
   ArchiveData& a = ArchiveData::GetInstance();
   std::string progress;
-  for (int i = 0; i < 5; ++i) progress += (i ? "," : "") + std::to_string(a.GetMapLevel("NormalMap" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i)
+    progress += (i ? "," : "") + std::to_string(a.GetMapLevel("NormalMap" + std::to_string(i)));
   return eng::Str("Outbreak: coins ", a.GetPlayerMoney(), ", tickets ", a.GetPlayerTickets(), ", grenades ",
                   a.GetGrenadeNum(), ", medkits ", a.GetHealthNum(), ", weapon ", a.GetFirstWeaponIndex(),
                   ", character ", a.GetFirstCharacterIndex(), ", zombie levels cleared [", progress, "]",
@@ -288,9 +289,12 @@ int GameApp::RunWorld(eng::Window* window) {
   // bound only stops a run nobody can finish. A headless start without either
   // shows the splash and the menu for ten seconds.
   if (frames < 0 && (headless || !options_.screenshotFile.empty())) {
-    if (pilot) frames = kMatchFrameBound + kMenuFrameBound;
-    else if (headless && isMatch) frames = kMatchFrameBound;
-    else frames = kMenuFrameBound;
+    if (pilot)
+      frames = kMatchFrameBound + kMenuFrameBound;
+    else if (headless && isMatch)
+      frames = kMatchFrameBound;
+    else
+      frames = kMenuFrameBound;
   }
   const float fixedDt = options_.fixedDt > 0 ? options_.fixedDt : (headless ? 1.f / 60.f : 0.f);
   auto last = std::chrono::steady_clock::now();
@@ -317,7 +321,8 @@ int GameApp::RunWorld(eng::Window* window) {
     auto frameStart = std::chrono::steady_clock::now();
     world.Step(dt);
     if (replay_)
-      replay_->AfterFrame(i, world, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+      replay_->AfterFrame(i, world,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     presser.Step();
     // "Before" is the progress the run starts playing with: once the start-up
     // sign-in has read the cloud save (which may bring another device's), or
@@ -356,8 +361,9 @@ int GameApp::RunWorld(eng::Window* window) {
     if (world.quitRequested() || (window && window->quitRequested())) break;
     if (pilot) {
       // The match is recorded once its results show; the loop goes on in the menu.
-      const bool unnoted = (GameControllerNormalMode::instance && notedMatch.get() != GameControllerNormalMode::instance.get()) ||
-                           (GameController::instance && notedBotMatch.get() != GameController::instance.get());
+      const bool unnoted =
+          (GameControllerNormalMode::instance && notedMatch.get() != GameControllerNormalMode::instance.get()) ||
+          (GameController::instance && notedBotMatch.get() != GameController::instance.get());
       if (MatchOver() && unnoted) {
         NoteMatch(services.scenes->activeSceneName());
         notedMatch = GameControllerNormalMode::instance;
@@ -391,8 +397,8 @@ int GameApp::RunWorld(eng::Window* window) {
   if (pilot) {
     FrontEndSummary f;
     f.outcome = pilot->phase() == FrontEndPilot::Phase::Done ? "done" : "failed";
-    f.why = pilot->finished() ? pilot->why() : std::string("the run ended in the ") +
-                                                    FrontEndPilot::PhaseName(pilot->phase());
+    f.why = pilot->finished() ? pilot->why()
+                              : std::string("the run ended in the ") + FrontEndPilot::PhaseName(pilot->phase());
     f.coinsBefore = pilot->coinsBefore();
     f.coinsShown = pilot->coinsShown();
     f.levelSelected = pilot->levelSelected();

@@ -120,9 +120,18 @@ std::string Demo::ToJson() const {
     eng::Json v = eng::Json::Array();
     v.Push(e.key);
     switch (e.kind) {
-      case DemoEntry::Kind::Int: v.Push("i"); v.Push(e.i); break;
-      case DemoEntry::Kind::Float: v.Push("f"); v.Push(static_cast<int64_t>(std::bit_cast<uint32_t>(e.f))); break;
-      case DemoEntry::Kind::Text: v.Push("s"); v.Push(e.s); break;
+      case DemoEntry::Kind::Int:
+        v.Push("i");
+        v.Push(e.i);
+        break;
+      case DemoEntry::Kind::Float:
+        v.Push("f");
+        v.Push(static_cast<int64_t>(std::bit_cast<uint32_t>(e.f)));
+        break;
+      case DemoEntry::Kind::Text:
+        v.Push("s");
+        v.Push(e.s);
+        break;
     }
     ar.Push(std::move(v));
   }
@@ -304,7 +313,9 @@ std::string FrameTimer::Line() const {
     total += s;
   }
   std::sort(ms.begin(), ms.end());
-  auto pick = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  auto pick = [&](double q) {
+    return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+  };
   double fps = total > 0 ? static_cast<double>(frames_.size()) / total : 0.0;
   char line[200];
   std::snprintf(line, sizeof line, "timedemo: %zu frames, %.2f s, %.1f fps (p50 %.2f ms, p95 %.2f ms, max %.2f ms)",
@@ -322,7 +333,8 @@ std::unique_ptr<ReplaySession> ReplaySession::Prepare(LaunchOptions& o, bool* fa
     Demo& d = s->demo_;
     // A recording runs on fixed steps and a known seed, or it could not be repeated.
     if (o.fixedDt <= 0) o.fixedDt = 1.f / 60.f;
-    if (!o.seed) o.seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);
+    if (!o.seed)
+      o.seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);
     d.content = ContentIdentity();
     d.seed = *o.seed;
     d.scene = o.scene;
@@ -348,8 +360,8 @@ std::unique_ptr<ReplaySession> ReplaySession::Prepare(LaunchOptions& o, bool* fa
   if (d->content != ours) {
     *failed = true;
     if (error)
-      *error = "the demo '" + s->path_ + "' was recorded with other game content (" + d->content +
-               ", this game's is " + ours + "); it can't be replayed";
+      *error = "the demo '" + s->path_ + "' was recorded with other game content (" + d->content + ", this game's is " +
+               ours + "); it can't be replayed";
     return nullptr;
   }
   o.seed = d->seed;
@@ -434,14 +446,15 @@ bool ReplaySession::Finish(const std::string& reportJson) {
   }
   const long played = currentFrame_ + 1;
   if (played < demo_.frames) {
-    std::printf("replay: %ld of %ld frames played%s\n", played, demo_.frames,
-                firstMismatch_ >= 0 ? eng::Str(", different from the recording from frame ", firstMismatch_).c_str() : "");
+    std::printf(
+        "replay: %ld of %ld frames played%s\n", played, demo_.frames,
+        firstMismatch_ >= 0 ? eng::Str(", different from the recording from frame ", firstMismatch_).c_str() : "");
   } else if (firstMismatch_ < 0 && reportJson == demo_.report) {
     std::printf("replay: the same run as recorded (%ld frames)\n", demo_.frames);
   } else {
     std::printf("replay: this run went differently from the recording%s\n  recorded: %s  replayed: %s",
-                firstMismatch_ >= 0 ? eng::Str(" (from frame ", firstMismatch_, ")").c_str() : "",
-                demo_.report.c_str(), reportJson.c_str());
+                firstMismatch_ >= 0 ? eng::Str(" (from frame ", firstMismatch_, ")").c_str() : "", demo_.report.c_str(),
+                reportJson.c_str());
   }
   if (mode_ == Mode::Timedemo) {
     if (timer_.count() > 1)
@@ -453,6 +466,8 @@ bool ReplaySession::Finish(const std::string& reportJson) {
   return true;
 }
 
-std::string DefaultDemoPath() { return (std::filesystem::path(eng::Content::Root()) / "demos" / "teamfight.demo").string(); }
+std::string DefaultDemoPath() {
+  return (std::filesystem::path(eng::Content::Root()) / "demos" / "teamfight.demo").string();
+}
 
 }  // namespace outbreak

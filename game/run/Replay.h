@@ -23,7 +23,7 @@ namespace eng {
 class World;
 class Window;
 class InputSystem;
-}
+}  // namespace eng
 
 namespace outbreak {
 
@@ -35,7 +35,7 @@ struct Demo {
 
   std::string content;  // ContentIdentity() of the recording
   unsigned seed = 0;
-  std::string scene;    // empty: the first scene
+  std::string scene;  // empty: the first scene
   int level = -1;
   float fixedDt = 1.f / 60.f;
   bool autoplay = false;

@@ -31,8 +31,8 @@ std::string RunReport::ToJson() const {
   o += "], \"archive_at_launch\": " + Snapshot(archiveAtLaunch) + ", \"archive_before\": " + Snapshot(archiveBefore) +
        ", \"archive_after\": " + Snapshot(archiveAfter);
   if (cloud) {
-    o += ", \"cloud\": {\"cloud_dir\": " + Quote(cloud->cloudDir) + ", \"signed_in\": " +
-         (cloud->signedIn ? "true" : "false") + ", \"reads\": " + std::to_string(cloud->reads) +
+    o += ", \"cloud\": {\"cloud_dir\": " + Quote(cloud->cloudDir) +
+         ", \"signed_in\": " + (cloud->signedIn ? "true" : "false") + ", \"reads\": " + std::to_string(cloud->reads) +
          ", \"merge\": " + Quote(cloud->merge) + ", \"saved_version\": " + std::to_string(cloud->savedVersion) + "}";
   }
   if (match) {
@@ -46,11 +46,10 @@ std::string RunReport::ToJson() const {
     o += "}";
     if (!match->kind.empty()) {
       const MatchSummary& m = *match;
-      o += ", \"kind\": " + Quote(m.kind) +
-           ", \"team_kills\": [" + std::to_string(m.team1Kills) + ", " + std::to_string(m.team2Kills) +
-           "], \"player_kills\": " + std::to_string(m.playerKills) + ", \"deaths\": " + std::to_string(m.deaths) +
-           ", \"rank\": " + std::to_string(m.rank) + ", \"suicides\": " + std::to_string(m.suicides) +
-           ", \"participants\": [";
+      o += ", \"kind\": " + Quote(m.kind) + ", \"team_kills\": [" + std::to_string(m.team1Kills) + ", " +
+           std::to_string(m.team2Kills) + "], \"player_kills\": " + std::to_string(m.playerKills) +
+           ", \"deaths\": " + std::to_string(m.deaths) + ", \"rank\": " + std::to_string(m.rank) +
+           ", \"suicides\": " + std::to_string(m.suicides) + ", \"participants\": [";
       for (size_t i = 0; i < m.participants.size(); ++i) {
         const auto& p = m.participants[i];
         char moved[32];

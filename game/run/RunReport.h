@@ -18,9 +18,9 @@ struct MatchSummary {
   int kills = 0;
   int headshots = 0;
   int spawned = 0;
-  int ammoSpent = 0;  // rounds the player's weapons used
-  int level = -1;            // the level played (a team map's: the team level; a bot arena's: the stored bot-match level)
-  float healthBonus = 0;     // health the level added to every zombie and partner
+  int ammoSpent = 0;      // rounds the player's weapons used
+  int level = -1;         // the level played (a team map's: the team level; a bot arena's: the stored bot-match level)
+  float healthBonus = 0;  // health the level added to every zombie and partner
   std::vector<std::pair<std::string, float>> zombieHealth;  // full health of each kind spawned
   // Bot matches: "team" or "solo" (empty for a zombie level).
   std::string kind;
@@ -39,13 +39,13 @@ struct MatchSummary {
 
 // The menu loop the automatic player plays when no scene is named.
 struct FrontEndSummary {
-  std::string outcome;        // "done" or "failed"
-  std::string why;            // what went wrong, when it failed
-  int coinsBefore = 0;        // the balance when the level was started
-  int coinsShown = -1;        // what the hub's counters read at the end
-  std::string levelSelected;  // the level selection's choice after the match ("1-2")
-  std::string weaponBought;   // bought in the shop afterwards, "" for none
-  int firstWeapon = 0;        // the weapon the next match starts with, at the end
+  std::string outcome;               // "done" or "failed"
+  std::string why;                   // what went wrong, when it failed
+  int coinsBefore = 0;               // the balance when the level was started
+  int coinsShown = -1;               // what the hub's counters read at the end
+  std::string levelSelected;         // the level selection's choice after the match ("1-2")
+  std::string weaponBought;          // bought in the shop afterwards, "" for none
+  int firstWeapon = 0;               // the weapon the next match starts with, at the end
   std::vector<std::string> pressed;  // the controls pressed, in order
 };
 
@@ -53,9 +53,9 @@ struct FrontEndSummary {
 struct CloudSummary {
   std::string cloudDir;
   bool signedIn = false;
-  int reads = 0;           // reads of the cloud slot
-  std::string merge;       // the last merge: "adopted", "upload", "same", "refused" or ""
-  int savedVersion = 0;    // the local save version at the end
+  int reads = 0;         // reads of the cloud slot
+  std::string merge;     // the last merge: "adopted", "upload", "same", "refused" or ""
+  int savedVersion = 0;  // the local save version at the end
 };
 
 struct RunReport {

@@ -190,6 +190,8 @@ void BuildSandbox(World& w) {
   AddLabel(w, canvas, "Português: Sobreviva à noite, ação!", 5, Color::Hex(0xFFE08A));
 }
 
-void RegisterSandboxScene(SceneManager& scenes) { scenes.Register("Sandbox", [](World& w) { BuildSandbox(w); }); }
+void RegisterSandboxScene(SceneManager& scenes) {
+  scenes.Register("Sandbox", [](World& w) { BuildSandbox(w); });
+}
 
 }  // namespace outbreak

@@ -40,8 +40,10 @@ void StatsOverlay::AfterLateUpdate(eng::World&) {
     framesInWindow_ = 0;
     worstInWindow_ = 0;
     windowStart_ = now;
-    if (shown_) Rebuild();
-    else quads_.clear();
+    if (shown_)
+      Rebuild();
+    else
+      quads_.clear();
   }
   if (!shown_ || !render_ || render_->isNull()) return;
   if (quads_.empty()) Rebuild();

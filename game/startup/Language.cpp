@@ -21,8 +21,8 @@ std::string& LangFlag() {
 }
 
 // Names a system may report, matched without case so "--lang japanese" works too.
-const char* const kSystemNames[] = {"Chinese", "ChineseSimplified", "ChineseTraditional", "Japanese",
-                                    "Portuguese", "English"};
+const char* const kSystemNames[] = {"Chinese",  "ChineseSimplified", "ChineseTraditional",
+                                    "Japanese", "Portuguese",        "English"};
 }  // namespace
 
 LanguageChoice ChooseLanguage(const std::string& name) {

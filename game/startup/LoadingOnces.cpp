@@ -17,7 +17,6 @@ namespace outbreak {
 eng::Ref<LoadingOnces> LoadingOnces::Instance;
 int LoadingOnces::requestedFrameRate = 0;
 
-
 void LoadingOnces::Awake() {
   // The first scene can be entered again (a reload); the object kept from the
   // first visit stays the only one, with its flags.
@@ -74,9 +73,9 @@ eng::Routine LoadingOnces::WaitToChangeScreenOrientation() {
   // Real time: the app may come back into a paused match (time scale 0).
   co_await eng::WaitRealtime(0.5f);
   IPlatformScreen* screen = Query<IPlatformScreen>(world());
-  ScreenOrientation o = screen ? screen->Orientation()
+  ScreenOrientation o = screen                                         ? screen->Orientation()
                         : eng::Screen::height() > eng::Screen::width() ? ScreenOrientation::Portrait
-                                                                        : ScreenOrientation::LandscapeLeft;
+                                                                       : ScreenOrientation::LandscapeLeft;
   if (o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown)
     if (screen) screen->SetOrientation(ScreenOrientation::LandscapeLeft);
 }

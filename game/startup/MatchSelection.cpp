@@ -16,9 +16,8 @@ std::string MapNameForScene(const std::string& sceneName) {
   const std::string savedName = c.currentMapName;
   const bool savedTeam = c.isTeamMode;
   const int savedIndex = c.currentMapIndex;
-  const std::string candidates[] = {"NormalMap0", "NormalMap1", "NormalMap2", "NormalMap3", "NormalMap4",
-                                    "level1",     "level2",     "level3",     "level4",
-                                    "arena1",     "arena2"};
+  const std::string candidates[] = {"NormalMap0", "NormalMap1", "NormalMap2", "NormalMap3", "NormalMap4", "level1",
+                                    "level2",     "level3",     "level4",     "arena1",     "arena2"};
   std::string found;
   for (const std::string& map : candidates) {
     c.currentMapName = map;

@@ -9,9 +9,7 @@
 
 namespace outbreak {
 
-double ProgressLoader::Now() const {
-  return usesRealtime() ? eng::Time::clock().realtime : eng::Time::clock().time;
-}
+double ProgressLoader::Now() const { return usesRealtime() ? eng::Time::clock().realtime : eng::Time::clock().time; }
 
 void ProgressLoader::SetProgress(float v) {
   progress_ = v;
@@ -46,8 +44,7 @@ eng::Routine ProgressLoader::LoadScene(std::string sceneName) {
     }
     const double elapsed = Now() - time;
     if (async->progress() >= 0.9f && elapsed >= _bannarShowTime) break;
-    const float share =
-        _bannarShowTime > 0 ? std::clamp(static_cast<float>(elapsed / _bannarShowTime), 0.f, 1.f) : 1.f;
+    const float share = _bannarShowTime > 0 ? std::clamp(static_cast<float>(elapsed / _bannarShowTime), 0.f, 1.f) : 1.f;
     SetProgress(async->progress() * share);
     // Once a frame. (An end-of-frame wait started at the end of a frame
     // resumes in that same frame, so it would spin here.)

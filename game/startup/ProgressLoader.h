@@ -22,10 +22,10 @@ class ProgressLoader : public eng::Component {
   // The fields every loader shares, for the loader's own Reflect.
   template <class T>
   static void ReflectLoaderFields(eng::ComponentTypeBuilder<T>&& b);
-  eng::Ref<eng::RectTransform> bottomGrid;             // the bar's background: the full width
+  eng::Ref<eng::RectTransform> bottomGrid;            // the bar's background: the full width
   eng::Ref<eng::RectTransform> _image_SliderContent;  // the bar's filling
-  float _offSet = 1.f;                                 // added to the full width
-  float _bannarShowTime = 0.f;                         // minimum seconds on screen
+  float _offSet = 1.f;                                // added to the full width
+  float _bannarShowTime = 0.f;                        // minimum seconds on screen
   std::shared_ptr<eng::AsyncOperation> async;
   float _bulletPositionY = 0.f;  // the filling's height, read when loading starts
   double time = 0;               // when loading started

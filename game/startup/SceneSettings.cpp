@@ -68,10 +68,14 @@ const std::map<std::string, Reader>& Readers() {
       {"fogMode",
        [](const Json& v, S& s) {
          std::string m = v.asString();
-         if (m == "Linear") s.fogMode = eng::FogMode::Linear;
-         else if (m == "Exponential") s.fogMode = eng::FogMode::Exponential;
-         else if (m == "ExponentialSquared") s.fogMode = eng::FogMode::ExponentialSquared;
-         else return false;
+         if (m == "Linear")
+           s.fogMode = eng::FogMode::Linear;
+         else if (m == "Exponential")
+           s.fogMode = eng::FogMode::Exponential;
+         else if (m == "ExponentialSquared")
+           s.fogMode = eng::FogMode::ExponentialSquared;
+         else
+           return false;
          return true;
        }},
       {"ambientSkyColor", Colour(&S::ambientSkyColor)},

@@ -5,7 +5,8 @@
 namespace outbreak {
 
 void EventTriggerListener::PlayClickSound() {
-  if (AudioManager::instance && AudioManager::instance->IsAlive()) AudioManager::instance->PlayEffect(SoundType::Sound_Button);
+  if (AudioManager::instance && AudioManager::instance->IsAlive())
+    AudioManager::instance->PlayEffect(SoundType::Sound_Button);
 }
 
 int EventTriggerListener::OnClickAddListener(eng::Button* button, std::function<void()> listener,

@@ -15,9 +15,9 @@ class EventTriggerListener {
   static int OnClickAddListener(eng::Button* button, std::function<void()> listener, bool isNeedClickAudio = true);
 
   template <class... V>
-    requires(sizeof...(V) >= 1 && sizeof...(V) <= 3)
-  static int OnClickAddListener(eng::Button* button, std::function<void(V...)> listener, bool isNeedClickAudio,
-                                V... values) {
+  requires(sizeof...(V) >= 1 && sizeof...(V) <= 3) static int OnClickAddListener(eng::Button* button,
+                                                                                 std::function<void(V...)> listener,
+                                                                                 bool isNeedClickAudio, V... values) {
     if (!listener) return 0;
     return OnClickAddListener(
         button, [listener = std::move(listener), values...] { listener(values...); }, isNeedClickAudio);

@@ -20,8 +20,6 @@ void UIAdaptation::Start() {
   scaler->matchWidthOrHeight = MatchFor(eng::Screen::width(), eng::Screen::height());
 }
 
-void UIAdaptation::Reflect(eng::ComponentRegistry& r) {
-  r.Register<UIAdaptation>("UIAdaptation");
-}
+void UIAdaptation::Reflect(eng::ComponentRegistry& r) { r.Register<UIAdaptation>("UIAdaptation"); }
 
 }  // namespace outbreak

@@ -22,7 +22,8 @@ std::shared_ptr<const eng::AnimatorController> UIBaseWindow::WindowController() 
     clip->length = kCloseSeconds;
     eng::BoneCurve content;
     content.path = "Content";
-    content.position = {{0.f, eng::Vec3(0, -40, 0), eng::Ease::OutQuad}, {kCloseSeconds, eng::Vec3(0), eng::Ease::OutQuad}};
+    content.position = {{0.f, eng::Vec3(0, -40, 0), eng::Ease::OutQuad},
+                        {kCloseSeconds, eng::Vec3(0), eng::Ease::OutQuad}};
     clip->bones.push_back(content);
     clip->Normalize();
     eng::AnimatorState idle;

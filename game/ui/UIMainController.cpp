@@ -195,8 +195,6 @@ void UIMainController::Reflect(eng::ComponentRegistry& r) {
       .Field("_countDown", &UIMainController::_countDown);
 }
 
-void GameUIRoot::Reflect(eng::ComponentRegistry& r) {
-  r.Register<GameUIRoot>("GameUIRoot");
-}
+void GameUIRoot::Reflect(eng::ComponentRegistry& r) { r.Register<GameUIRoot>("GameUIRoot"); }
 
 }  // namespace outbreak

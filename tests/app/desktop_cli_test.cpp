@@ -90,11 +90,11 @@ TEST_F(DesktopRun, AnInstalledCopyPlaysAMatchFromItsPrefix) {
   fs::path prefix = dir / "prefix";
   Outcome inst = Shell("cmake --install " + std::string(OUTBREAK_TEST_BINARY_DIR) + " --prefix " + prefix.string());
   ASSERT_EQ(inst.status, 0) << inst.out;
-  for (const char* f : {"bin/outbreak", "share/outbreak/content/scenes/Launch.json",
-                        "share/applications/org.outbreakgame.Outbreak.desktop",
-                        "share/metainfo/org.outbreakgame.Outbreak.metainfo.xml",
-                        "share/icons/hicolor/scalable/apps/org.outbreakgame.Outbreak.svg", "share/doc/Outbreak/LICENSE",
-                        "share/doc/Outbreak/CHANGELOG.md"})
+  for (const char* f :
+       {"bin/outbreak", "share/outbreak/content/scenes/Launch.json",
+        "share/applications/org.outbreakgame.Outbreak.desktop", "share/metainfo/org.outbreakgame.Outbreak.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/org.outbreakgame.Outbreak.svg", "share/doc/Outbreak/LICENSE",
+        "share/doc/Outbreak/CHANGELOG.md"})
     EXPECT_TRUE(fs::exists(prefix / f)) << f;
   std::string exe = (prefix / "bin" / "outbreak").string();
   Outcome v = Shell("env -u OUTBREAK_CONTENT_DIR " + exe + " --version");
@@ -102,8 +102,9 @@ TEST_F(DesktopRun, AnInstalledCopyPlaysAMatchFromItsPrefix) {
 
   fs::path data = dir / "data";
   fs::path report = dir / "report.json";
-  Outcome play = Shell("cd / && env -u OUTBREAK_CONTENT_DIR " + exe + " --headless --autoplay --seed 3 --scene ZombieNormal1 --level 0 --data-dir " +
-                   data.string() + " --report " + report.string());
+  Outcome play = Shell("cd / && env -u OUTBREAK_CONTENT_DIR " + exe +
+                       " --headless --autoplay --seed 3 --scene ZombieNormal1 --level 0 --data-dir " + data.string() +
+                       " --report " + report.string());
   ASSERT_EQ(play.status, 0) << play.out;
   auto j = eng::Json::Parse(Slurp(report));
   ASSERT_TRUE(j);

@@ -68,8 +68,8 @@ class OutbreakRun : public ::testing::Test {
 
 TEST_F(OutbreakRun, HeadlessRunPrintsStateAndWritesReport) {
   fs::path report = dir / "report.json";
-  Result r = RunOutbreak("--headless --data-dir " + (dir / "data").string() + " --frames 10 --fixed-dt 0.0166667 --report " +
-                 report.string());
+  Result r = RunOutbreak("--headless --data-dir " + (dir / "data").string() +
+                         " --frames 10 --fixed-dt 0.0166667 --report " + report.string());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("coins 0"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(dir / "data" / "archive.db"));
@@ -268,8 +268,8 @@ TEST_F(OutbreakRun, DamagedStoreIsMovedAsideAndTheGameStarts) {
 
 TEST_F(OutbreakRun, WithoutADisplayItSaysSoAndNamesTheHeadlessCommand) {
   // Through env, so that DISPLAY is really gone for the child.
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= " + std::string(OUTBREAK_EXE) +
-                    " --data-dir " + (dir / "data").string() + " --frames 1 2>&1";
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= " + std::string(OUTBREAK_EXE) + " --data-dir " +
+                    (dir / "data").string() + " --frames 1 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

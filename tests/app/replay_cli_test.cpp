@@ -60,9 +60,8 @@ std::string LastLine(const std::string& out) {
 class Replay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("outbreak_replay_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("outbreak_replay_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -89,7 +88,7 @@ TEST_F(Replay, HeadlessReplayGivesTheRecordedReportAndLeavesTheSaveAlone) {
   std::string saveAfterRecording = Read(dir / "data" / "archive.db");
 
   RunResult rep = Outbreak("--headless --data-dir " + (dir / "data").string() + " --replay " + demo.string() +
-                     " --report " + again.string());
+                           " --report " + again.string());
   ASSERT_EQ(rep.status, 0) << rep.out;
   EXPECT_EQ(Read(again), recorded);
   EXPECT_NE(rep.out.find("replay: the same run as recorded ("), std::string::npos) << rep.out;
@@ -151,7 +150,8 @@ TEST_F(Replay, WindowedReplayWithASoundDeviceMatchesTheHeadlessRecording) {
                 .status,
             0);
   // A sound device whose clock runs on real time, as on a player's machine.
-  RunResult rep = Outbreak("--replay " + demo.string() + " --report " + again.string(), std::string(kWindowEnv) + "SDL_AUDIODRIVER=dummy ");
+  RunResult rep = Outbreak("--replay " + demo.string() + " --report " + again.string(),
+                           std::string(kWindowEnv) + "SDL_AUDIODRIVER=dummy ");
   ASSERT_EQ(rep.status, 0) << rep.out;
   EXPECT_EQ(Read(again), Read(first));
   EXPECT_NE(rep.out.find("replay: the same run as recorded"), std::string::npos) << rep.out;

@@ -115,8 +115,7 @@ TEST_P(ShippedLevel, PlaysToSuccessWithItsOwnControllerPlayerAndCounters) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel,
                          ::testing::Values("ZombieNormal1", "ZombieNormal2", "ZombieNormal3", "ZombieNormal4",
-                                           "ZombieNormal5", "ZombieTeam1", "ZombieTeam2", "ZombieTeam3",
-                                           "ZombieTeam4"),
+                                           "ZombieNormal5", "ZombieTeam1", "ZombieTeam2", "ZombieTeam3", "ZombieTeam4"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -47,7 +47,6 @@ bool NumberedName(const std::string& name, const std::string& prefix, bool weapo
   return rest.empty() || (weaponSuffixAllowed && rest == "_Weapon");
 }
 
-
 // The play area is 60 x 60 m round the origin; markers keep a step off the walls.
 constexpr float kHalfArea = 29.5f;
 
@@ -204,7 +203,8 @@ TEST_P(Map, EveryMarkerIsOnOpenGroundAndEveryEnemySpawnIsReachable) {
     }
   // Partners start beside the player, not walled off from the fight.
   for (GameObject* p : players)
-    for (GameObject* partner : Children(p)) ExpectReachable(partner->transform()->position(), enemies[0], partner->path());
+    for (GameObject* partner : Children(p))
+      ExpectReachable(partner->transform()->position(), enemies[0], partner->path());
 }
 
 TEST_P(Map, CannotBeWalkedOff) {
@@ -212,7 +212,8 @@ TEST_P(Map, CannotBeWalkedOff) {
   // the way round: no gap a player could slip through.
   for (float t = -30.f; t <= 30.f; t += 0.5f) {
     const Vec3 onBoundary[] = {{t, 1, 30.2f}, {t, 1, -30.2f}, {30.2f, 1, t}, {-30.2f, 1, t}};
-    for (const Vec3& b : onBoundary) EXPECT_TRUE(Physics::CheckSphere(b, 0.15f)) << "gap in the boundary at " << Describe(b);
+    for (const Vec3& b : onBoundary)
+      EXPECT_TRUE(Physics::CheckSphere(b, 0.15f)) << "gap in the boundary at " << Describe(b);
   }
   ASSERT_TRUE(nav->hasMesh());
   // Just outside each wall there is no walkable ground, and a walk from the

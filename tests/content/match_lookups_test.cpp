@@ -91,10 +91,18 @@ TEST_P(MatchScene, HasThePoolAndASlotForEveryNumberItsWeaponsAndEffectsAskFor) {
   ASSERT_NE(pool, nullptr);
   ASSERT_NE(fx, nullptr);
 
-  std::set<int> needed = {WeaponBehavior::kDamageTextPoolSlot, fx->fleshImpactIndex, fx->defaultImpactIndex,
-                          fx->metalImpactIndex,   fx->woodImpactIndex,  fx->dirtImpactIndex,
-                          fx->waterImpactIndex,   fx->glassImpactIndex, fx->meleeImpactIndex,
-                          fx->bulletMarkIndex,    fx->meleeMarkIndex,   fx->explosionIndex};
+  std::set<int> needed = {WeaponBehavior::kDamageTextPoolSlot,
+                          fx->fleshImpactIndex,
+                          fx->defaultImpactIndex,
+                          fx->metalImpactIndex,
+                          fx->woodImpactIndex,
+                          fx->dirtImpactIndex,
+                          fx->waterImpactIndex,
+                          fx->glassImpactIndex,
+                          fx->meleeImpactIndex,
+                          fx->bulletMarkIndex,
+                          fx->meleeMarkIndex,
+                          fx->explosionIndex};
   std::set<int> shells, projectiles;
   std::vector<WeaponBehavior*> weapons = All<WeaponBehavior>();
   EXPECT_GE(weapons.size(), 5u) << "the player's weapons";

@@ -46,13 +46,12 @@ constexpr float kDt = 1.f / 60.f;
 
 // What the weapon code triggers, on the weapon object's animator and on its
 // model's, in an order in which each held pose is left by the next trigger.
-const char* const kObjectTriggers[] = {"Sprinting", "SprintingReverse", "SprintBack",
-                                       "IdleForward", "Switch",          "SwitchReverse"};
-const char* const kModelTriggers[] = {"Fire", "Reload", "Ready", "Pull", "Neutral", "Melee", "MeleeSwingLeft",
-                                      "MeleeSwingRight"};
-const char* const kCameraTriggers[] = {"CamSwitch",       "CamReloadAK47",   "CamReloadMP5",
-                                       "CamReloadPistol", "CamReloadSingle", "CamMeleeSwingLeft",
-                                       "CamMeleeSwingRight"};
+const char* const kObjectTriggers[] = {"Sprinting",   "SprintingReverse", "SprintBack",
+                                       "IdleForward", "Switch",           "SwitchReverse"};
+const char* const kModelTriggers[] = {"Fire",    "Reload", "Ready",          "Pull",
+                                      "Neutral", "Melee",  "MeleeSwingLeft", "MeleeSwingRight"};
+const char* const kCameraTriggers[] = {"CamSwitch",       "CamReloadAK47",     "CamReloadMP5",      "CamReloadPistol",
+                                       "CamReloadSingle", "CamMeleeSwingLeft", "CamMeleeSwingRight"};
 // The rest poses: entered, they bring the weapon back instead of moving it.
 bool IsRest(const std::string& s) { return s == "Neutral" || s == "IdleForward"; }
 // Poses kept until the next trigger (the others end and go back to rest).
@@ -226,7 +225,8 @@ TEST_F(WeaponTemplates, EveryCatalogueWeaponLoadsWithItsPointsAndTheCataloguesVa
     Transform* shell = g->transform()->Find("Sway/ShellEject");
     Transform* shellZoom = g->transform()->Find("Sway/ShellEjectZoom");
     Transform* smoke = g->transform()->Find("Sway/Smoke");
-    ASSERT_TRUE(muzzle && shell && shellZoom && smoke) << "a point of Muzzle, ShellEject, ShellEjectZoom, Smoke is missing";
+    ASSERT_TRUE(muzzle && shell && shellZoom && smoke)
+        << "a point of Muzzle, ShellEject, ShellEjectZoom, Smoke is missing";
     ASSERT_TRUE(wb->muzzleFlash);
     EXPECT_EQ(wb->muzzleFlash->transform(), muzzle);
     EXPECT_FALSE(wb->muzzleFlash->enabled()) << "the muzzle flash shows before the first shot";

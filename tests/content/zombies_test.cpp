@@ -27,9 +27,8 @@ using namespace outbreak;
 
 namespace {
 
-const char* const kOrdinary[] = {"Zombies/Zombie1", "Zombies/Zombie2", "Zombies/Zombie3",
-                                 "Zombies/Zombie4", "Zombies/Zombie5", "Zombies/Zombie6",
-                                 "Zombies/ZombieExploder"};
+const char* const kOrdinary[] = {"Zombies/Zombie1", "Zombies/Zombie2", "Zombies/Zombie3",       "Zombies/Zombie4",
+                                 "Zombies/Zombie5", "Zombies/Zombie6", "Zombies/ZombieExploder"};
 const char* const kBosses[] = {"Zombies/Boss1", "Zombies/Boss2"};
 
 class ZombieTemplate : public ::testing::TestWithParam<const char*> {

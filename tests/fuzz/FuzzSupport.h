@@ -22,12 +22,12 @@ namespace fuzz {
 namespace fs = std::filesystem;
 
 // An invariant the game relies on; a broken one is a finding like a crash.
-#define FUZZ_CHECK(cond, what)                                                        \
-  do {                                                                                \
-    if (!(cond)) {                                                                    \
+#define FUZZ_CHECK(cond, what)                                                            \
+  do {                                                                                    \
+    if (!(cond)) {                                                                        \
       std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, what); \
-      std::abort();                                                                   \
-    }                                                                                 \
+      std::abort();                                                                       \
+    }                                                                                     \
   } while (0)
 
 // Log lines cost more than most inputs; FUZZ_VERBOSE=1 shows them.

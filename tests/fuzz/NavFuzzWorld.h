@@ -19,7 +19,7 @@ inline eng::NavGeometry NavYard(int tileSize = 128) {
 
 // Where the queries after a load look: both sides of the wall, its ends and
 // points off the floor.
-inline constexpr float kNavProbes[][3] = {
-    {0, 0, -2}, {0, 0, 2}, {-3.5f, 0, 0}, {3.5f, 0, 0}, {0, 3, 0}, {9, 0, 9}, {-2, 0.4f, -3.8f}, {2, -1, 3}};
+inline constexpr float kNavProbes[][3] = {{0, 0, -2}, {0, 0, 2}, {-3.5f, 0, 0},     {3.5f, 0, 0},
+                                          {0, 3, 0},  {9, 0, 9}, {-2, 0.4f, -3.8f}, {2, -1, 3}};
 
 }  // namespace fuzz

@@ -15,12 +15,12 @@
 
 namespace {
 
-#define CLOUD_FUZZ_CHECK(cond, what)                                                  \
-  do {                                                                                \
-    if (!(cond)) {                                                                    \
+#define CLOUD_FUZZ_CHECK(cond, what)                                                 \
+  do {                                                                               \
+    if (!(cond)) {                                                                   \
       std::fprintf(stderr, "check failed at %s:%d: %s\n", __FILE__, __LINE__, what); \
-      std::abort();                                                                   \
-    }                                                                                 \
+      std::abort();                                                                  \
+    }                                                                                \
   } while (0)
 
 using outbreak::ArchiveData;

@@ -77,7 +77,8 @@ void NavCache(const fs::path& out, const fs::path& work, int tileSize) {
     std::exit(1);
   }
   fs::create_directories(out);
-  fs::copy_file(file, out / ("yard-tile" + std::to_string(tileSize) + ".navmesh"), fs::copy_options::overwrite_existing);
+  fs::copy_file(file, out / ("yard-tile" + std::to_string(tileSize) + ".navmesh"),
+                fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   const std::string times[] = {"2026-12-23 14:05:09", "2024-02-29 23:59:59", "0001-01-01 00:00:00",
                                "9999-12-31 23:59:59", outbreak::DateTime::Now().ToString()};
   for (size_t i = 0; i < std::size(times); ++i) Text(out / "datetime", "time" + std::to_string(i), times[i]);
-  const std::string weapons[] = {"", "11", "1100000000000000", "1234012340123401234012340", "4444444444444444444444444"};
+  const std::string weapons[] = {"", "11", "1100000000000000", "1234012340123401234012340",
+                                 "4444444444444444444444444"};
   for (size_t i = 0; i < std::size(weapons); ++i) Text(out / "weapon_string", "weapon" + std::to_string(i), weapons[i]);
   fs::remove_all(work);
   return 0;

@@ -18,8 +18,7 @@ namespace {
 // Where the WAL part of an input starts (its big-endian magic), or `size`.
 size_t WalStart(const uint8_t* data, size_t size) {
   for (size_t at = 512; at + 4 <= size; at += 512)
-    if (data[at] == 0x37 && data[at + 1] == 0x7f && data[at + 2] == 0x06 && (data[at + 3] & 0xfe) == 0x82)
-      return at;
+    if (data[at] == 0x37 && data[at + 1] == 0x7f && data[at + 2] == 0x06 && (data[at + 3] & 0xfe) == 0x82) return at;
   return size;
 }
 

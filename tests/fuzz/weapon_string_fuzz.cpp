@@ -17,7 +17,8 @@ namespace {
 
 const std::vector<outbreak::WeaponItem>& Catalogue() {
   static const std::vector<outbreak::WeaponItem> list = [] {
-    auto read = outbreak::WeaponManager::ReadCatalogue(eng::Content::ResolveFile(outbreak::WeaponManager::kCatalogueFile));
+    auto read =
+        outbreak::WeaponManager::ReadCatalogue(eng::Content::ResolveFile(outbreak::WeaponManager::kCatalogueFile));
     FUZZ_CHECK(read && read->size() > 2, "the weapon catalogue of the repository does not load");
     return *read;
   }();

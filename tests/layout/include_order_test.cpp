@@ -19,23 +19,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // Lowest first. A folder may include itself and any folder before it.
-const std::vector<std::string> kGameOrder = {"core",  "data",  "fps", "combat", "services",    "startup",
-                                             "bots",  "match", "hud", "ui",     "progression", "run"};
+const std::vector<std::string> kGameOrder = {"core", "data",  "fps", "combat", "services",    "startup",
+                                             "bots", "match", "hud", "ui",     "progression", "run"};
 
 // The C++ standard library and the C headers it carries.
 const std::set<std::string> kStandardHeaders = {
-    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno",
-    "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt",
-    "compare", "complex", "concepts", "condition_variable", "coroutine", "csetjmp", "csignal", "cstdarg",
-    "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque",
-    "exception", "execution", "filesystem", "format", "forward_list", "fstream", "functional", "future",
-    "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "latch", "limits",
-    "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numbers", "numeric",
-    "optional", "ostream", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator",
-    "semaphore", "set", "shared_mutex", "source_location", "span", "sstream", "stack", "stdexcept",
-    "stop_token", "streambuf", "string", "string_view", "syncstream", "system_error", "thread", "tuple",
-    "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray",
-    "variant", "vector", "version",
+    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno", "cfenv", "cfloat",
+    "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt", "compare", "complex", "concepts",
+    "condition_variable", "coroutine", "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib",
+    "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque", "exception", "execution", "filesystem", "format",
+    "forward_list", "fstream", "functional", "future", "initializer_list", "iomanip", "ios", "iosfwd", "iostream",
+    "istream", "iterator", "latch", "limits", "list", "locale", "map", "memory", "memory_resource", "mutex", "new",
+    "numbers", "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator",
+    "semaphore", "set", "shared_mutex", "source_location", "span", "sstream", "stack", "stdexcept", "stop_token",
+    "streambuf", "string", "string_view", "syncstream", "system_error", "thread", "tuple", "type_traits", "typeindex",
+    "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector", "version",
     // the compiler's own: demangling names in messages, the leak checker's interface
     "cxxabi.h", "sanitizer/lsan_interface.h"};
 
@@ -121,12 +119,14 @@ std::vector<std::string> Check(const fs::path& root, const std::vector<std::stri
         if (kStandardHeaders.count(inc.target)) continue;
         const bool glm = inc.target.rfind("glm/", 0) == 0;
         if (glm) {
-          if (file != "engine/core/Math.h") faults.push_back(Where(inc) + ": glm is reached through engine/core/Math.h");
+          if (file != "engine/core/Math.h")
+            faults.push_back(Where(inc) + ": glm is reached through engine/core/Math.h");
         } else if (top != "engine") {
           faults.push_back(Where(inc) + ": third-party headers belong in the engine's backend files");
         } else if (file.ends_with(".h") && sharedEngineHeaders.count(file)) {
-          faults.push_back(Where(inc) + ": this engine header is used outside its module, so it can't carry a "
-                                        "third-party header");
+          faults.push_back(Where(inc) +
+                           ": this engine header is used outside its module, so it can't carry a "
+                           "third-party header");
         }
         continue;
       }
@@ -142,9 +142,12 @@ std::vector<std::string> Check(const fs::path& root, const std::vector<std::stri
       } else if (top == "game" && to == "game") {
         const std::string from = Segment(file, 1), into = Segment(inc.target, 1);
         const int a = GameRank(from), b = GameRank(into);
-        if (a < 0) faults.push_back(Where(inc) + ": game/" + from + "/ has no place in the folder order");
-        else if (b < 0) faults.push_back(Where(inc) + ": game/" + into + "/ has no place in the folder order");
-        else if (b > a) faults.push_back(Where(inc) + ": game/" + from + "/ stands below game/" + into + "/");
+        if (a < 0)
+          faults.push_back(Where(inc) + ": game/" + from + "/ has no place in the folder order");
+        else if (b < 0)
+          faults.push_back(Where(inc) + ": game/" + into + "/ has no place in the folder order");
+        else if (b > a)
+          faults.push_back(Where(inc) + ": game/" + from + "/ stands below game/" + into + "/");
       }
     }
   }
@@ -184,9 +187,9 @@ TEST(IncludeOrder, EachRuleCatchesItsFault) {
   write("engine/core/Math.h", "#include <glm/glm.hpp>\n");
   write("game/core/Bus.h", "#include \"engine/core/Math.h\"\n");
   write("game/combat/Gun.cpp", "#include \"game/core/Bus.h\"\n#include \"game/fps/Look.h\"\n");
-  const std::vector<std::string> clean = {"engine/physics/Backend.cpp", "engine/physics/Impl.h",
-                                          "engine/physics/Public.h",    "engine/core/Math.h",
-                                          "game/core/Bus.h",            "game/combat/Gun.cpp"};
+  const std::vector<std::string> clean = {
+      "engine/physics/Backend.cpp", "engine/physics/Impl.h", "engine/physics/Public.h",
+      "engine/core/Math.h",         "game/core/Bus.h",       "game/combat/Gun.cpp"};
   EXPECT_EQ(Join(Check(root, clean)), "");
 
   struct Case {
@@ -200,8 +203,8 @@ TEST(IncludeOrder, EachRuleCatchesItsFault) {
       {"game/hud/Aim.cpp", "#include <glm/glm.hpp>\n", "glm is reached through engine/core/Math.h", ""},
       {"game/data/Save.cpp", "#include \"app/main.h\"\n", "the game never includes app/", ""},
       {"game/data/Load.cpp", "#include \"Save.h\"\n", "includes name their path from the source root", ""},
-      {"game/combat/Hit.cpp", "#include \"engine/physics/Impl.h\"\n",
-       "this engine header is used outside its module", "engine/physics/Impl.h"},
+      {"game/combat/Hit.cpp", "#include \"engine/physics/Impl.h\"\n", "this engine header is used outside its module",
+       "engine/physics/Impl.h"},
   };
   for (const auto& c : cases) {
     write(c.file, c.text);

@@ -441,7 +441,8 @@ class GLBackend final : public RenderBackend {
     lit_.program = Link(WithDefines(std::string(kLitVS) + kLightsGLSL + kLitVSMain),
                         WithDefines(head + kCommonFS + kLightsGLSL + kLitFS), "lit", error);
     depth_.program = lit_.program ? Link(kDepthVS, kDepthFS, "shadow", error) : 0;
-    sprite_.program = depth_.program ? Link(kSpriteVS, WithDefines(head + kCommonFS + kSpriteFS), "particle", error) : 0;
+    sprite_.program =
+        depth_.program ? Link(kSpriteVS, WithDefines(head + kCommonFS + kSpriteFS), "particle", error) : 0;
     sky_.program = sprite_.program ? Link(kSkyVS, kSkyFS, "sky", error) : 0;
     overlay_.program = sky_.program ? Link(kOverlayVS, kOverlayFS, "overlay", error) : 0;
     if (!overlay_.program) return false;
@@ -459,11 +460,14 @@ class GLBackend final : public RenderBackend {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, rgba)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, rgba)));
 
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
@@ -472,11 +476,14 @@ class GLBackend final : public RenderBackend {
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, rgba)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, rgba)));
     glBindVertexArray(0);
 
     glUseProgram(lit_.program);
@@ -490,8 +497,7 @@ class GLBackend final : public RenderBackend {
 
     Log::Info(Str("Renderer: ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", OpenGL ",
                   reinterpret_cast<const char*>(glGetString(GL_VERSION))));
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     return true;
   }
 
@@ -521,8 +527,8 @@ class GLBackend final : public RenderBackend {
     bool firstCovers = false;
     if (!plan.cameras.empty()) {
       const Rect2D& r = plan.cameras[0].pixelRect;
-      firstCovers = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.w) >= W &&
-                    std::lround(r.y + r.h) >= H;
+      firstCovers =
+          std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.w) >= W && std::lround(r.y + r.h) >= H;
     }
     Color clear(0, 0, 0, 1);
     if (firstCovers && plan.cameras[0].clear == CameraClear::SolidColor) clear = plan.cameras[0].background;
@@ -652,13 +658,17 @@ class GLBackend final : public RenderBackend {
       glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
       glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
       glEnableVertexAttribArray(3);
-      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, rgba)));
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, rgba)));
     }
     MeshGpu& g = meshTable_[h - 1];
     glBindVertexArray(g.vao);
@@ -670,7 +680,8 @@ class GLBackend final : public RenderBackend {
     float longest = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
       for (int e = 0; e < 3; ++e)
-        longest = std::max(longest, glm::distance(m.vertices[m.indices[i + e]], m.vertices[m.indices[i + (e + 1) % 3]]));
+        longest =
+            std::max(longest, glm::distance(m.vertices[m.indices[i + e]], m.vertices[m.indices[i + (e + 1) % 3]]));
     g.maxEdge = longest;
     *ok = true;
     return h;
@@ -732,11 +743,15 @@ class GLBackend final : public RenderBackend {
     glGenRenderbuffers(1, &colorRb_);
     glGenRenderbuffers(1, &depthRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    if (samples > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    if (samples > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
@@ -838,8 +853,10 @@ class GLBackend final : public RenderBackend {
     SetMat4(depth_["uViewProj"], sp.viewProj);
     GLint model = depth_["uModel"];
     for (const DrawItem& it : sp.casters) {
-      if (it.material && it.material->doubleSided) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
+      if (it.material && it.material->doubleSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       SetMat4(model, it.model);
       DrawMesh(it);
     }
@@ -934,8 +951,8 @@ class GLBackend final : public RenderBackend {
     UseLightsFor(it);
     bool perVertex = false;
     if (uint32_t h = meshes.Find(it.mesh.get()); h && h <= meshTable_.size()) {
-      float scale = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])),
-                              glm::length(Vec3(it.model[2]))});
+      float scale =
+          std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
       perVertex = meshTable_[h - 1].maxEdge * scale <= kVertexLightEdge;
     }
     glUniform1i(u["uVertexLights"], perVertex ? 1 : 0);
@@ -943,11 +960,15 @@ class GLBackend final : public RenderBackend {
     Color c = m.drawColor();
     int mode = m.shader == ShaderKind::Unlit ? 1 : m.shader == ShaderKind::Additive ? 2 : 0;
     if (transparentPass) {
-      if (m.shader == ShaderKind::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      if (m.shader == ShaderKind::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    if (m.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (m.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     SetMat4(u["uModel"], it.model);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
     glUniformMatrix3fv(u["uNormalMat"], 1, GL_FALSE, &nm[0][0]);
@@ -997,18 +1018,13 @@ class GLBackend final : public RenderBackend {
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (cleared ? CameraClear::Nothing : cp.clear) {
-      case CameraClear::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
+      case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;
       case CameraClear::SolidColor:
         glClearColor(cp.background.r, cp.background.g, cp.background.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-      case CameraClear::DepthOnly:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-      case CameraClear::Nothing:
-        break;
+      case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case CameraClear::Nothing: break;
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -1041,8 +1057,10 @@ class GLBackend final : public RenderBackend {
             current = sprite_.program;
           }
           glDisable(GL_CULL_FACE);
-          if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-          else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          if (b.additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+          else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
           glUniform4f(sprite_["uTint"], b.tint.r, b.tint.g, b.tint.b, b.tint.a);
           glUniform1i(sprite_["uAdditive"], b.additive ? 1 : 0);
           glUniform1i(sprite_["uUnfogged"], b.ui ? 1 : 0);
@@ -1087,7 +1105,12 @@ class GLBackend final : public RenderBackend {
       for (size_t i = 0; i < quads.size(); ++i) {
         uint32_t b = static_cast<uint32_t>(i * 4);
         uint32_t* o = &idx[i * 6];
-        o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+        o[0] = b;
+        o[1] = b + 1;
+        o[2] = b + 2;
+        o[3] = b;
+        o[4] = b + 2;
+        o[5] = b + 3;
       }
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STATIC_DRAW);

@@ -7,11 +7,11 @@ ENG_GL_FUNCTIONS(ENG_GL_DEFINE)
 #undef ENG_GL_DEFINE
 
 bool LoadFunctions(void* (*getProc)(const char*), const char** missing) {
-#define ENG_GL_LOAD(type, name)                               \
-  name = reinterpret_cast<type>(getProc(#name));              \
-  if (!name) {                                                \
-    if (missing) *missing = #name;                            \
-    return false;                                             \
+#define ENG_GL_LOAD(type, name)                  \
+  name = reinterpret_cast<type>(getProc(#name)); \
+  if (!name) {                                   \
+    if (missing) *missing = #name;               \
+    return false;                                \
   }
   ENG_GL_FUNCTIONS(ENG_GL_LOAD)
 #undef ENG_GL_LOAD

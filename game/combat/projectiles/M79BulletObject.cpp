@@ -101,8 +101,8 @@ void M79BulletObject::Update() {
   eng::Vec3 from = transform()->position();
   eng::Vec3 ahead = transform()->forward();
   const eng::RaycastHit* best = nullptr;
-  std::vector<eng::RaycastHit> hits = eng::Physics::SphereCastAll(from, damageSphere, ahead, 4.f * hitCheckDist, rayMask,
-                                                                  eng::QueryTriggerInteraction::Ignore);
+  std::vector<eng::RaycastHit> hits = eng::Physics::SphereCastAll(from, damageSphere, ahead, 4.f * hitCheckDist,
+                                                                  rayMask, eng::QueryTriggerInteraction::Ignore);
   for (const eng::RaycastHit& h : hits)
     if (!Ignored(h.collider) && (!best || h.distance < best->distance)) best = &h;
   if (best) {
@@ -114,9 +114,9 @@ void M79BulletObject::Update() {
   }
   if (eng::Rigidbody* rb = myRigidbody.get()) {
     eng::Vec3 v = rb->velocity();
-    if (glm::length(v) > 0.01f) transform()->SetRotation(eng::LookRotation(v, std::abs(glm::normalize(v).y) > 0.99f
-                                                                                 ? eng::VecForward()
-                                                                                 : eng::VecUp()));
+    if (glm::length(v) > 0.01f)
+      transform()->SetRotation(
+          eng::LookRotation(v, std::abs(glm::normalize(v).y) > 0.99f ? eng::VecForward() : eng::VecUp()));
   }
 }
 

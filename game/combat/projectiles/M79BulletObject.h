@@ -33,7 +33,7 @@ class M79BulletObject : public eng::Component {
   float damageSphere = 0.05f;  // radius of the look-ahead probe
   eng::Ref<eng::Rigidbody> myRigidbody;
   bool falling = false;
-  bool hit = false;  // has gone off
+  bool hit = false;   // has gone off
   float damage = 50;  // the blast's own damage is its ExplosiveObject's
   eng::RaycastHit arrowRayHit;
   float hitCheckDist = 0.4f;  // the probe reaches 4 x this ahead

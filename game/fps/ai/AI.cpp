@@ -126,7 +126,8 @@ bool AI::FindTarget(Candidate& best) const {
           other->state() != AIState::Dead)
         consider(other->gameObject(), other, other->eyeHeight);
   for (AITarget* t : world()->FindObjectsOfType<AITarget>())
-    if (t->alive && t->factionNum != factionNum && !t->GetComponent<AI>()) consider(t->gameObject(), nullptr, t->eyeHeight);
+    if (t->alive && t->factionNum != factionNum && !t->GetComponent<AI>())
+      consider(t->gameObject(), nullptr, t->eyeHeight);
   return best.obj != nullptr;
 }
 
@@ -359,8 +360,7 @@ void AI::Think(float dt) {
       if (attackComponent) attackComponent->Strike(target);
       break;
     }
-    case AIState::Dead:
-      break;
+    case AIState::Dead: break;
   }
 }
 

@@ -63,8 +63,8 @@ class AI : public eng::Component {
   float repathInterval = 0.3f;
   float waypointRadius = 0.6f;
   eng::Ref<WaypointGroup> waypointGroup;
-  int firstWaypoint = 0;  // 1-based point of the group to start from; 0 stands idle
-  bool followPlayer = true;    // partners only
+  int firstWaypoint = 0;     // 1-based point of the group to start from; 0 stands idle
+  bool followPlayer = true;  // partners only
   float followDistance = 3.f;
 
   // Exploding zombie.

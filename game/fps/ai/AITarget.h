@@ -25,8 +25,7 @@ class AITarget : public eng::Component, public IDamageable {
   std::function<void(float damage, eng::GameObject* attacker)> onReceiveDamage;
 
   virtual void ReceiveDamage(float damage, eng::GameObject* attacker);
-  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee,
-                   KillType killType);
+  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
   DamageResult TakeDamage(const DamageInfo& info) override;
 
   // Hits received (dead targets take none).

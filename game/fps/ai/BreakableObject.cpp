@@ -32,7 +32,8 @@ void BreakableObject::Break() {
     eng::TemplatePtr t = eng::Resources::LoadTemplate(brokenTemplate);
     eng::GameObject* g = t ? eng::Resources::Instantiate(*world(), t, nullptr, pos, transform()->rotation()) : nullptr;
     if (!g) {
-      eng::Log::Warning(eng::Str("BreakableObject ", gameObject()->path(), ": no broken pieces \"", brokenTemplate, "\""));
+      eng::Log::Warning(
+          eng::Str("BreakableObject ", gameObject()->path(), ": no broken pieces \"", brokenTemplate, "\""));
     } else {
       pieces_ = g;
       for (eng::Rigidbody* rb : g->GetComponentsInChildren<eng::Rigidbody>())

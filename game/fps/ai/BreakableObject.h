@@ -27,8 +27,7 @@ class BreakableObject : public eng::Component, public IDamageable {
   float breakForce = 2.f;      // impulse per kilogram pushing the pieces out
   std::shared_ptr<eng::AudioClip> breakSound;
 
-  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee,
-                   KillType killType);
+  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
   DamageResult TakeDamage(const DamageInfo& info) override;
   void Break();
   bool broken() const { return broken_; }

@@ -48,7 +48,8 @@ eng::GameObject* CorpseReplacement::Replace(const Vec3& attackerPos, bool explos
   if (deadReplacement.empty()) return nullptr;
   eng::TemplatePtr t = eng::Resources::LoadTemplate(deadReplacement);
   eng::Transform* me = transform();
-  eng::GameObject* corpse = t ? eng::Resources::Instantiate(*world(), t, nullptr, me->position(), me->rotation()) : nullptr;
+  eng::GameObject* corpse =
+      t ? eng::Resources::Instantiate(*world(), t, nullptr, me->position(), me->rotation()) : nullptr;
   if (!corpse) {
     eng::Log::Warning(eng::Str("CorpseReplacement ", gameObject()->path(), ": no corpse \"", deadReplacement, "\""));
     return nullptr;

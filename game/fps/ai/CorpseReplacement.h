@@ -24,8 +24,8 @@ class CorpseReplacement : public eng::Component {
   std::string deadReplacement;  // corpse template path
   bool removeBody = true;       // run the corpse's body remover
   float bodyStayTime = 15.f;
-  bool notParent = false;       // remove the parent object instead of this one
-  float hitImpulse = 10.f;      // on the "Chest" body, from the attacker
+  bool notParent = false;                                // remove the parent object instead of this one
+  float hitImpulse = 10.f;                               // on the "Chest" body, from the attacker
   float blastImpulseMin = 4.5f, blastImpulseMax = 7.5f;  // on every body, explosions
 
   // Gives dst the world pose of src, then recurses into every child of dst

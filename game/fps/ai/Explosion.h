@@ -17,8 +17,8 @@ namespace outbreak {
 
 struct BlastSettings {
   float radius = 7.f;
-  float damage = 200.f;       // at the centre; 0 at the radius
-  float force = 15.f;         // impulse per kilogram of each body
+  float damage = 200.f;  // at the centre; 0 at the radius
+  float force = 15.f;    // impulse per kilogram of each body
   float upwardsModifier = 3.f;
   int mask = eng::Physics::AllLayers;
   KillType killType = KillType::Grenda;

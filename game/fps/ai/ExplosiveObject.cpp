@@ -70,7 +70,8 @@ void ExplosiveObject::ReflectFields(eng::ComponentTypeBuilder<T>& b) {
       .Field("burstParticles", &T::burstParticles)
       .Field("effectLifetime", &T::effectLifetime)
       .Field("destroyOnExplode", &T::destroyOnExplode)
-      .template Property<std::string>("explosionSound", [](T& e, std::string p) { e.explosionSound = ExplosionClip(p); });
+      .template Property<std::string>("explosionSound",
+                                      [](T& e, std::string p) { e.explosionSound = ExplosionClip(p); });
 }
 template void ExplosiveObject::ReflectFields(eng::ComponentTypeBuilder<ExplosiveObject>&);
 template void ExplosiveObject::ReflectFields(eng::ComponentTypeBuilder<Mine>&);

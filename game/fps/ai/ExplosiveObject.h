@@ -33,8 +33,7 @@ class ExplosiveObject : public eng::Component, public IDamageable {
   std::shared_ptr<eng::AudioClip> explosionSound;
   bool destroyOnExplode = true;
 
-  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee,
-                   KillType killType);
+  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
   DamageResult TakeDamage(const DamageInfo& info) override;
   // Blows up now (once).
   void Explode();

@@ -24,10 +24,10 @@ class NPCAttack : public eng::Component {
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
   float damage = 10.f;
-  float attackRange = 1.8f;  // metres between the two characters' positions
-  float attackRate = 1.2f;   // seconds between strikes
-  std::string attackTrigger = "Attack";       // animator trigger fired on each strike
-  eng::Ref<eng::GameObject> muzzleFlash;      // shown flashTime on each strike, hidden while the attack is off
+  float attackRange = 1.8f;               // metres between the two characters' positions
+  float attackRate = 1.2f;                // seconds between strikes
+  std::string attackTrigger = "Attack";   // animator trigger fired on each strike
+  eng::Ref<eng::GameObject> muzzleFlash;  // shown flashTime on each strike, hidden while the attack is off
   float flashTime = 0.05f;
   std::shared_ptr<eng::AudioClip> attackSound;
 

@@ -72,8 +72,6 @@ int NPCRegistry::Count() const { return static_cast<int>(Npcs().size()); }
 
 int NPCRegistry::CountFaction(int faction) const { return static_cast<int>(NpcsOfFaction(faction).size()); }
 
-void NPCRegistry::Reflect(eng::ComponentRegistry& r) {
-  r.Register<NPCRegistry>("NPCRegistry");
-}
+void NPCRegistry::Reflect(eng::ComponentRegistry& r) { r.Register<NPCRegistry>("NPCRegistry"); }
 
 }  // namespace outbreak

@@ -22,10 +22,10 @@ class NPCSpawner : public eng::Component {
  public:
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
-  std::string npcTemplate;               // resource path of the character template
-  eng::Ref<eng::GameObject> spawnPoint;  // the spawner's own place when not set
-  eng::Ref<WaypointGroup> waypointGroup; // given to spawned AIs with a first waypoint of 1 or more
-  int maxAlive = 0;                      // 0: no limit
+  std::string npcTemplate;                // resource path of the character template
+  eng::Ref<eng::GameObject> spawnPoint;   // the spawner's own place when not set
+  eng::Ref<WaypointGroup> waypointGroup;  // given to spawned AIs with a first waypoint of 1 or more
+  int maxAlive = 0;                       // 0: no limit
 
   // One character of npcTemplate; null (logged) when it can't or the limit is reached.
   eng::GameObject* Spawn();

@@ -22,8 +22,8 @@ namespace outbreak {
 
 struct RagdollLimb {
   std::string name;
-  int parent = -1;          // index of the limb it hangs from; -1 for the root limb
-  eng::Vec3 position{0};    // centre, in the character's local space
+  int parent = -1;        // index of the limb it hangs from; -1 for the root limb
+  eng::Vec3 position{0};  // centre, in the character's local space
   eng::Vec3 size{0.2f};
   float massShare = 0.1f;   // of the ragdoll's totalMass
   eng::Vec3 anchor{0};      // joint point, in the limb's local space

@@ -22,8 +22,6 @@ std::vector<eng::Vec3> WaypointGroup::Points() const {
   return out;
 }
 
-void WaypointGroup::Reflect(eng::ComponentRegistry& r) {
-  r.Register<WaypointGroup>("WaypointGroup");
-}
+void WaypointGroup::Reflect(eng::ComponentRegistry& r) { r.Register<WaypointGroup>("WaypointGroup"); }
 
 }  // namespace outbreak

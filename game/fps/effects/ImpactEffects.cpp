@@ -55,8 +55,8 @@ bool InPool(const eng::GameObject* g) {
 
 void ImpactEffects::Awake() {
   if (instance && instance.get() != this)
-    eng::Log::Warning(eng::Str("ImpactEffects: \"", gameObject()->path(), "\" replaces \"",
-                               instance->gameObject()->path(), "\""));
+    eng::Log::Warning(
+        eng::Str("ImpactEffects: \"", gameObject()->path(), "\" replaces \"", instance->gameObject()->path(), "\""));
   instance = this;
 }
 
@@ -66,12 +66,9 @@ void ImpactEffects::OnDestroy() {
 
 eng::Color ImpactEffects::BloodColorOf(int setting) {
   switch (setting) {
-    case 0:
-      return {0.30f, 0.62f, 0.08f, 1.f};  // green
-    case 1:
-      return {0.10f, 0.32f, 0.88f, 1.f};  // blue
-    case 2:
-      return {0.62f, 0.03f, 0.03f, 1.f};  // red
+    case 0: return {0.30f, 0.62f, 0.08f, 1.f};  // green
+    case 1: return {0.10f, 0.32f, 0.88f, 1.f};  // blue
+    case 2: return {0.62f, 0.03f, 0.03f, 1.f};  // red
     default: {
       static int lastBad = INT_MIN;
       if (setting != lastBad) {
@@ -101,25 +98,17 @@ SurfaceKind ImpactEffects::SurfaceOf(const eng::Collider* c) {
 
 int ImpactEffects::SlotFor(SurfaceKind kind, bool melee) const {
   switch (kind) {
-    case SurfaceKind::Flesh:
-      return fleshImpactIndex;
-    case SurfaceKind::Water:
-      return waterImpactIndex;
-    default:
-      break;
+    case SurfaceKind::Flesh: return fleshImpactIndex;
+    case SurfaceKind::Water: return waterImpactIndex;
+    default: break;
   }
   if (melee) return meleeImpactIndex;
   switch (kind) {
-    case SurfaceKind::Metal:
-      return metalImpactIndex;
-    case SurfaceKind::Wood:
-      return woodImpactIndex;
-    case SurfaceKind::Dirt:
-      return dirtImpactIndex;
-    case SurfaceKind::Glass:
-      return glassImpactIndex;
-    default:
-      return defaultImpactIndex;
+    case SurfaceKind::Metal: return metalImpactIndex;
+    case SurfaceKind::Wood: return woodImpactIndex;
+    case SurfaceKind::Dirt: return dirtImpactIndex;
+    case SurfaceKind::Glass: return glassImpactIndex;
+    default: return defaultImpactIndex;
   }
 }
 
@@ -157,11 +146,10 @@ void ImpactEffects::BulletMark(const eng::RaycastHit& hit, bool melee) {
   if (!pool) return;
 
   // Forget marks that went back by themselves or went with what they were on.
-  marks_.erase(std::remove_if(marks_.begin(), marks_.end(),
-                              [](const eng::Ref<eng::GameObject>& m) {
-                                return !m || m->destroyQueued() || InPool(m.get());
-                              }),
-               marks_.end());
+  marks_.erase(
+      std::remove_if(marks_.begin(), marks_.end(),
+                     [](const eng::Ref<eng::GameObject>& m) { return !m || m->destroyQueued() || InPool(m.get()); }),
+      marks_.end());
   int limit = std::max(1, maxBulletMarks);
   while (static_cast<int>(marks_.size()) >= limit) {
     eng::Ref<eng::GameObject> oldest = marks_.front();
@@ -185,7 +173,8 @@ bool ImpactEffects::EyesUnderWater() {
     if (eng::Camera* cam = eng::Camera::main())
       if (auto* cc = cam->GetComponentInParent<CameraControl>()) {
         FPSWalkerComponent = cc->FPSWalkerComponent;
-        if (!FPSWalkerComponent && cc->playerObj) FPSWalkerComponent = cc->playerObj->GetComponent<FPSRigidBodyWalker>();
+        if (!FPSWalkerComponent && cc->playerObj)
+          FPSWalkerComponent = cc->playerObj->GetComponent<FPSRigidBodyWalker>();
       }
   }
   return FPSWalkerComponent && FPSWalkerComponent->holdingBreath;

@@ -51,8 +51,8 @@ class ImpactEffects : public eng::Component {
   int meleeMarkIndex = 5;
   int explosionIndex = 17;
 
-  int maxBulletMarks = 40;   // the oldest mark is reused beyond this
-  float markOffset = 0.01f;  // lift off the surface against z-fighting
+  int maxBulletMarks = 40;      // the oldest mark is reused beyond this
+  float markOffset = 0.01f;     // lift off the surface against z-fighting
   float impactLifetime = 1.5f;  // fallback when an impact template has no EffectLifetime
 
   // Tracers. A length handed in of 0 or less uses these ranges.

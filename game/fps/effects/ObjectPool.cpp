@@ -153,7 +153,8 @@ void ObjectPool::Return(eng::GameObject* pooled) {
   if (!pooled) return;
   auto* tag = pooled->GetComponent<PooledObject>();
   if (!tag || tag->pool_.get() != this) {
-    eng::Log::Warning(eng::Str("ObjectPool: \"", pooled->path(), "\" was not made by this pool; it is only deactivated"));
+    eng::Log::Warning(
+        eng::Str("ObjectPool: \"", pooled->path(), "\" was not made by this pool; it is only deactivated"));
     pooled->SetActive(false);
     return;
   }
@@ -240,12 +241,12 @@ void ReturnToPool(eng::GameObject* obj, int slot) {
 }
 
 void PoolSlot::Reflect(eng::ComponentRegistry& r) {
-  r.Register<PoolSlot>("PoolSlot").Field("slot", &PoolSlot::slot).Field("prefab", &PoolSlot::prefab).Field(
-      "size", &PoolSlot::size);
+  r.Register<PoolSlot>("PoolSlot")
+      .Field("slot", &PoolSlot::slot)
+      .Field("prefab", &PoolSlot::prefab)
+      .Field("size", &PoolSlot::size);
 }
 
-void ObjectPool::Reflect(eng::ComponentRegistry& r) {
-  r.Register<ObjectPool>("ObjectPool");
-}
+void ObjectPool::Reflect(eng::ComponentRegistry& r) { r.Register<ObjectPool>("ObjectPool"); }
 
 }  // namespace outbreak

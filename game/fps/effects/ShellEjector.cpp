@@ -72,9 +72,9 @@ void ShellEjector::InitializeShell(eng::GameObject* player, eng::GameObject* wea
   }
   if (eng::Rigidbody* rb = RigidbodyComponent.get())
     if (spin > 0)
-      rb->AddRelativeTorque({eng::Random::Range(-spin, spin), eng::Random::Range(-spin, spin),
-                             eng::Random::Range(-spin, spin)},
-                            eng::ForceMode::VelocityChange);
+      rb->AddRelativeTorque(
+          {eng::Random::Range(-spin, spin), eng::Random::Range(-spin, spin), eng::Random::Range(-spin, spin)},
+          eng::ForceMode::VelocityChange);
   initialized_ = true;
 }
 

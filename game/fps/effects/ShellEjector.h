@@ -37,11 +37,11 @@ class ShellEjector : public eng::Component {
  public:
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
-  float shellDuration = 5.f;  // life; the firing weapon's shellDuration replaces it
-  float parentTime = 0.5f;    // riding with the weapon
-  float dzParentTime = 0.1f;  // the same while dead-zone aiming
-  float btParentTime = 0.2f;  // the same in bullet time (time scale below 1)
-  float spin = 8.f;           // random tumble, radians per second at most
+  float shellDuration = 5.f;                    // life; the firing weapon's shellDuration replaces it
+  float parentTime = 0.5f;                      // riding with the weapon
+  float dzParentTime = 0.1f;                    // the same while dead-zone aiming
+  float btParentTime = 0.2f;                    // the same in bullet time (time scale below 1)
+  float spin = 8.f;                             // random tumble, radians per second at most
   std::shared_ptr<eng::AudioClip> bounceSound;  // first contact after ejection
   eng::Ref<eng::Rigidbody> RigidbodyComponent;  // own body; found when unset
 

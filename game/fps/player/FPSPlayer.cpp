@@ -23,7 +23,8 @@ using eng::Time;
 void FPSPlayer::Awake() {
   if (!InputComponent) InputComponent = eng::Ref<InputControl>(GetComponent<InputControl>());
   if (!FPSWalkerComponent) FPSWalkerComponent = eng::Ref<FPSRigidBodyWalker>(GetComponent<FPSRigidBodyWalker>());
-  if (!MouseLookComponent) MouseLookComponent = eng::Ref<SmoothMouseLook>(GetComponentInChildren<SmoothMouseLook>(true));
+  if (!MouseLookComponent)
+    MouseLookComponent = eng::Ref<SmoothMouseLook>(GetComponentInChildren<SmoothMouseLook>(true));
   if (!CameraControlComponent)
     CameraControlComponent = eng::Ref<CameraControl>(GetComponentInChildren<CameraControl>(true));
   if (!(maximumHitPoints > 0) || !std::isfinite(maximumHitPoints)) {

@@ -47,9 +47,9 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   float maximumHitPoints = 100.f;
 
   bool zoomed = false;
-  bool restarting = false;     // the match is over for this player: no more input
-  bool invulnerable = false;   // damage is ignored (the respawn grace period)
-  bool finalDeath = false;     // dead for good; the match controller ends the level
+  bool restarting = false;       // the match is over for this player: no more input
+  bool invulnerable = false;     // damage is ignored (the respawn grace period)
+  bool finalDeath = false;       // dead for good; the match controller ends the level
   bool awaitingRevival = false;  // dead, the revival panel is open
   bool dead = false;             // the dead mark of a team or solo match, until respawned
   bool canBackstab = false;
@@ -63,7 +63,7 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   int lastAttackerId = -1;
   KillType lastKillType = KillType::ShotGun;
   bool lastHitMelee = false;
-  float lastHitTime = -1;  // game time of the last damage
+  float lastHitTime = -1;    // game time of the last damage
   float hitMarkerTime = -1;  // game time the player last hit something (hit marker)
 
   eng::Ref<InputControl> InputComponent;
@@ -84,8 +84,7 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   void Update() override;
 
   // The only way damage enters. attackerId -1: no participant (blasts, drowning).
-  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMeleeAttack,
-                   KillType killType);
+  void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMeleeAttack, KillType killType);
   DamageResult TakeDamage(const DamageInfo& info) override;
   // Adds health up to the maximum; with isHitPointsOverMax it may go up to twice the maximum.
   void HealPlayer(float amount, bool isHitPointsOverMax);

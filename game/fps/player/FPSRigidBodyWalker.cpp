@@ -240,8 +240,7 @@ void FPSRigidBodyWalker::MoveVertical(Vec3& feet, float dt) {
       // Too steep to stand on: slide down along it.
       Vec3 rem(0, -(fall - travel), 0);
       rem -= s.normal * glm::dot(rem, s.normal);
-      Sweep s2 = Cast(feet, height_, glm::length(rem) > 1e-6f ? glm::normalize(rem) : kDown,
-                      glm::length(rem) + kSkin);
+      Sweep s2 = Cast(feet, height_, glm::length(rem) > 1e-6f ? glm::normalize(rem) : kDown, glm::length(rem) + kSkin);
       if (!s2.hit) feet += rem;
     } else {
       feet.y -= fall;

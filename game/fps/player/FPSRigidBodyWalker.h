@@ -51,12 +51,12 @@ class FPSRigidBodyWalker : public eng::Component {
   float slopeLimit = 45.f;  // steepest walkable ground, degrees
   float climbSpeed = 2.5f;
   float swimSpeed = 3.f;
-  float swimDepth = 1.2f;            // water this deep over the feet makes the player swim
-  float holdBreathDuration = 12.f;   // seconds under water before drowning starts
-  float breathRecoverySpeed = 3.f;   // seconds of breath regained per second in air
-  float drownDamage = 10.f;          // per drownDamageInterval once out of breath
+  float swimDepth = 1.2f;           // water this deep over the feet makes the player swim
+  float holdBreathDuration = 12.f;  // seconds under water before drowning starts
+  float breathRecoverySpeed = 3.f;  // seconds of breath regained per second in air
+  float drownDamage = 10.f;         // per drownDamageInterval once out of breath
   float drownDamageInterval = 1.f;
-  bool forwardSprintOnly = true;     // sprint needs forward input
+  bool forwardSprintOnly = true;  // sprint needs forward input
   int collisionMask = eng::Physics::DefaultRaycastLayers;
 
   // State the weapon, HUD and input code read.

@@ -28,7 +28,6 @@ using eng::Input;
 using eng::TouchControls;
 using eng::Vec2;
 
-
 namespace {
 
 // Frames a grenade key waits for the control canvas to ready a grenade.
@@ -159,8 +158,7 @@ void InputControl::ReadControls() {
   if (glm::length(moveInput) > 1.f) moveInput = glm::normalize(moveInput);
 
   ChcekIsCanStartRun(moveInput.y);
-  if (Input::GetButton("Sprint") || Pad(ControllerButton::LeftStick))
-    sprintHold = true;
+  if (Input::GetButton("Sprint") || Pad(ControllerButton::LeftStick)) sprintHold = true;
 
   // Look: the pad's finger movement, the captured mouse, and the right stick
   // (a rate, squared for fine aim; real time so bullet time keeps the feel).
@@ -196,7 +194,10 @@ void InputControl::ReadControls() {
     int b = key - eng::Key::MouseLeft;
     return b == 0 || b == 1 ? b : -1;
   };
-  auto held = [&](int key) { int b = viewButton(key); return b >= 0 ? MouseFree(b) : Input::GetKey(key); };
+  auto held = [&](int key) {
+    int b = viewButton(key);
+    return b >= 0 ? MouseFree(b) : Input::GetKey(key);
+  };
   auto down = [&](int key) {
     int b = viewButton(key);
     return b >= 0 ? Input::GetMouseButtonDown(b) && mouseAllowed(b) : Input::GetKeyDown(key);
@@ -214,7 +215,8 @@ void InputControl::ReadControls() {
   zoomHold = TouchControls::GetButton("Zoom") || held(aimKey) || zoomTrigger_;
   zoomPress = TouchControls::GetButtonDown("Zoom") || down(aimKey) || (zoomTrigger_ && !zoomWas);
   crouchHold = TouchControls::GetButton("Crouch") || Input::GetButton("Crouch") || Pad(ControllerButton::B);
-  reloadPress = TouchControls::GetButtonDown("Reload") || Input::GetButtonDown("Reload") || PadDown(ControllerButton::X);
+  reloadPress =
+      TouchControls::GetButtonDown("Reload") || Input::GetButtonDown("Reload") || PadDown(ControllerButton::X);
   jumpHold = TouchControls::GetButton("Jump") || Input::GetButton("Jump") || Pad(ControllerButton::A);
   jumpPress = TouchControls::GetButtonDown("Jump") || Input::GetButtonDown("Jump") || PadDown(ControllerButton::A);
 

@@ -52,10 +52,10 @@ class InputControl : public eng::Component {
   bool crouchHold = false;
   bool sprintHold = false;
   bool zoomHold = false, zoomPress = false;
-  bool meleePress = false;        // no control gives this
-  bool flashlightPress = false;   // F, the gamepad's d-pad down: the weapon light
-  bool grenadeHold = false;                          // set by the grenade button, cleared by the weapon code
-  bool autoShoot = false;                            // set by the crosshair's auto-fire; keeps fireHold on
+  bool meleePress = false;       // no control gives this
+  bool flashlightPress = false;  // F, the gamepad's d-pad down: the weapon light
+  bool grenadeHold = false;      // set by the grenade button, cleared by the weapon code
+  bool autoShoot = false;        // set by the crosshair's auto-fire; keeps fireHold on
 
   // The grenade and medical-kit keys went down (the control canvas acts on
   // them), and the settings/back key.

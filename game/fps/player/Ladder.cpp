@@ -36,14 +36,13 @@ void Ladder::OnTriggerStay(eng::Collider& other) {
     }
   }
   // Crouching makes no sense on a ladder: a still player holding crouch stands.
-  if (InputControl* input = walker->InputComponent.get(); input && std::fabs(walker->inputY) < 0.1f && input->crouchHold)
+  if (InputControl* input = walker->InputComponent.get();
+      input && std::fabs(walker->inputY) < 0.1f && input->crouchHold)
     walker->crouched = false;
 }
 
 void Ladder::Reflect(eng::ComponentRegistry& r) {
-  r.Register<Ladder>("Ladder")
-      .Field("target", &Ladder::target)
-      .Field("ro", &Ladder::ro);
+  r.Register<Ladder>("Ladder").Field("target", &Ladder::target).Field("ro", &Ladder::ro);
 }
 
 }  // namespace outbreak

@@ -25,7 +25,7 @@ class SmoothMouseLook : public eng::Component {
   float sensitivity = 4.f;  // degrees per look unit
   float minimumY = -85.f;   // pitch limits, degrees (up is positive)
   float maximumY = 85.f;
-  float smoothSpeed = 0;    // 0 applies looks at once; else the view eases at this rate per second
+  float smoothSpeed = 0;            // 0 applies looks at once; else the view eases at this rate per second
   float recoilRecoverySpeed = 8.f;  // recoil left after t seconds: exp(-speed * t)
 
   float rotationX = 0;  // aimed yaw, degrees

@@ -14,8 +14,6 @@ float WaterZone::SurfaceHeight() const {
   return top;
 }
 
-void WaterZone::Reflect(eng::ComponentRegistry& r) {
-  r.Register<WaterZone>("WaterZone");
-}
+void WaterZone::Reflect(eng::ComponentRegistry& r) { r.Register<WaterZone>("WaterZone"); }
 
 }  // namespace outbreak

@@ -63,7 +63,7 @@ class Ironsights : public eng::Component {
   float dipReturnSpeed = 6.f;  // the same for the height of a drawn weapon
   float swayAmount = 0.03f;    // sway per unit of look input
   float maxSway = 1.f;
-  float swaySmooth = 8.f;      // share per second the sway follows the input
+  float swaySmooth = 8.f;        // share per second the sway follows the input
   float kickReturnTime = 0.08f;  // seconds a shot's kick back holds the model
 
   void Awake() override;

@@ -42,7 +42,8 @@ std::vector<CtlCustomizeDataRecord> CtlCustomize::ReadRecords() {
   eng::JsonError err;
   std::optional<eng::Json> doc = eng::Json::Parse(text, &err, eng::Resources::ContentJsonOptions());
   if (!doc || !(*doc)["records"].isArray()) {
-    eng::Log::Warning(std::string("CtlCustomize: ") + kRecordsFile + " is not a list of records; the controls keep their scene layout");
+    eng::Log::Warning(std::string("CtlCustomize: ") + kRecordsFile +
+                      " is not a list of records; the controls keep their scene layout");
     return out;
   }
   const eng::Json& list = (*doc)["records"];
@@ -86,7 +87,8 @@ void CtlCustomize::Load() {
       r.PZ = archive.GetCustomButtonSize(r.Id, "PZ");
       r.Scale = archive.GetCustomButtonSize(r.Id, "Scale");
       if (!Finite(r.PX) || !Finite(r.PY) || !Finite(r.PZ)) {
-        eng::Log::Warning("CtlCustomize: a stored position of control " + std::to_string(r.Id) + " is not a number; its default is used");
+        eng::Log::Warning("CtlCustomize: a stored position of control " + std::to_string(r.Id) +
+                          " is not a number; its default is used");
         r.PX = r.DefaultPosition.x;
         r.PY = r.DefaultPosition.y;
         r.PZ = r.DefaultPosition.z;

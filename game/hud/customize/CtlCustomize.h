@@ -19,7 +19,7 @@
 namespace eng {
 class ComponentRegistry;
 class RectTransform;
-}
+}  // namespace eng
 
 namespace outbreak {
 

@@ -33,7 +33,8 @@ void UICtlCustomize::Awake() {
   if (!_btnSave) _btnSave = GameUtility::FindDeepChild<eng::Button>(transform(), "Button_Save");
   if (!_btnCancel) _btnCancel = GameUtility::FindDeepChild<eng::Button>(transform(), "Button_Cancel");
   if (!_btnDefault) _btnDefault = GameUtility::FindDeepChild<eng::Button>(transform(), "Button_Default");
-  if (eng::Slider* s = sizeScaleSlider.get()) s->onValueChanged.AddListener([this](float v) { OnScaleSliderValueChanged(v); });
+  if (eng::Slider* s = sizeScaleSlider.get())
+    s->onValueChanged.AddListener([this](float v) { OnScaleSliderValueChanged(v); });
   if (eng::Button* b = _btnSave.get()) b->onClick.AddListener([this] { Save(); });
   if (eng::Button* b = _btnCancel.get()) b->onClick.AddListener([this] { Cancel(); });
   if (eng::Button* b = _btnDefault.get()) b->onClick.AddListener([this] { SetDefault(); });

@@ -64,8 +64,7 @@ void Indicator::HideDamageIndicatorImg(bool destroy) {
 }
 
 void Indicator::SetIndicatorRotation(float angleRadians) {
-  if (eng::Transform* t = _indicator.get())
-    t->localRotation = glm::angleAxis(angleRadians, eng::Vec3(0, 0, 1));
+  if (eng::Transform* t = _indicator.get()) t->localRotation = glm::angleAxis(angleRadians, eng::Vec3(0, 0, 1));
 }
 
 void Indicator::Update() {

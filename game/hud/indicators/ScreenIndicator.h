@@ -33,7 +33,7 @@ class Indicator : public eng::Component {
   float _damageDofadeTime = 1.f;
   eng::Ref<eng::Transform> _indicator;  // the rotating child (the first child)
   eng::Ref<eng::Transform> _target;
-  eng::Ref<eng::Image> _damageImg;      // "Image_Indicator"
+  eng::Ref<eng::Image> _damageImg;  // "Image_Indicator"
   eng::Color initDamageImgColor = eng::Color::White();
   bool isDoFade = false;
   bool isUed = false;

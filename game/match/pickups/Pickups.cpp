@@ -113,7 +113,8 @@ bool AmmoPickup::PickUpItem() {
   if (!pw) return false;
   if (weaponNumber == kGrenades) {
     // Both counts by the same amount: the match's picked grenades and the grenade stock.
-    if (IPickedGrenades* picked = Query<IPickedGrenades>(world())) picked->SetPickGrendaNum(picked->GetPickGrendaNum() + ammoToAdd);
+    if (IPickedGrenades* picked = Query<IPickedGrenades>(world()))
+      picked->SetPickGrendaNum(picked->GetPickGrendaNum() + ammoToAdd);
     pw->AddGrendaNum(ammoToAdd);
     ShowPick(ammoToAdd, kPickGrenade);
     PlayAt(pickupSound);
@@ -178,8 +179,7 @@ bool HealthPickup::PickUpItem() {
 
 void RanomPickUp::Awake() {
   if (!pickUpList.empty()) return;
-  for (size_t i = 0; i < items.size(); ++i)
-    pickUpList.push_back({i < randomNums.size() ? randomNums[i] : 0, items[i]});
+  for (size_t i = 0; i < items.size(); ++i) pickUpList.push_back({i < randomNums.size() ? randomNums[i] : 0, items[i]});
 }
 
 void RanomPickUp::Start() {
@@ -206,7 +206,9 @@ void EdgeClimbTriggerActivate::OnTriggerEnter(eng::Collider&) {
 }
 
 namespace {
-std::shared_ptr<eng::AudioClip> PickupClip(const std::string& path) { return path.empty() ? nullptr : eng::Audio::Load(path); }
+std::shared_ptr<eng::AudioClip> PickupClip(const std::string& path) {
+  return path.empty() ? nullptr : eng::Audio::Load(path);
+}
 
 template <class T>
 void CommonFields(eng::ComponentTypeBuilder<T>& b) {
@@ -229,7 +231,8 @@ void AmmoPickup::Reflect(eng::ComponentRegistry& r) {
 void HealthPickup::Reflect(eng::ComponentRegistry& r) {
   auto health = r.Register<HealthPickup>("HealthPickup");
   CommonFields(health);
-  health.Field("healthToAdd", &HealthPickup::healthToAdd).Field("healthPickupReticle", &HealthPickup::healthPickupReticle);
+  health.Field("healthToAdd", &HealthPickup::healthToAdd)
+      .Field("healthPickupReticle", &HealthPickup::healthPickupReticle);
 }
 
 void RanomPickUp::Reflect(eng::ComponentRegistry& r) {

@@ -7,9 +7,7 @@
 
 namespace outbreak {
 
-void RegisterAdsComponents(eng::ComponentRegistry& registry) {
-  GoogleMobileAdsDemoScript::Reflect(registry);
-}
+void RegisterAdsComponents(eng::ComponentRegistry& registry) { GoogleMobileAdsDemoScript::Reflect(registry); }
 
 GoogleMobileAdsDemoScript* InstallAdvertising(eng::World& world, std::shared_ptr<IAdNetwork> network) {
   if (GoogleMobileAdsDemoScript* existing = GoogleMobileAdsDemoScript::Instance.get()) return existing;

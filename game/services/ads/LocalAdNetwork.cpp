@@ -280,9 +280,9 @@ void LocalAdNetwork::State::Present(const std::shared_ptr<LocalRewardedAd>& ad,
     return;
   }
   if (!ad->CanShowAd()) {
-    FailToShow(ad, {2, ad->destroyed ? "The advertisement was destroyed."
-                                     : (ad->shown ? "The advertisement was already shown."
-                                                  : "The advertisement has expired.")});
+    FailToShow(ad, {2, ad->destroyed
+                           ? "The advertisement was destroyed."
+                           : (ad->shown ? "The advertisement was already shown." : "The advertisement has expired.")});
     return;
   }
   ad->shown = true;
@@ -390,8 +390,8 @@ void LocalAdNetwork::State::BuildScreen() {
   Label(Element(w, "Text_Sponsored", panel, {0, 1}, {28, -22}, {400, 30}), "Sponsored", 20,
         eng::Color(0.65f, 0.72f, 0.78f, 1.f))
       ->alignment = eng::TextAnchor::MiddleLeft;
-  title = eng::Ref<eng::Text>(Label(Element(w, "Text_Title", panel, {0.5f, 1}, {0, -80}, {760, 90}), settings.title,
-                                    56, eng::Color::White()));
+  title = eng::Ref<eng::Text>(
+      Label(Element(w, "Text_Title", panel, {0.5f, 1}, {0, -80}, {760, 90}), settings.title, 56, eng::Color::White()));
   Label(Element(w, "Text_Subtitle", panel, {0.5f, 1}, {0, -175}, {760, 40}),
         "A sample rewarded video, played on this device", 24, eng::Color(0.8f, 0.85f, 0.9f, 1.f));
 
@@ -481,15 +481,11 @@ void LocalAdNetwork::LoadRewardedAd(const std::string& unitId, RewardedAdLoadCal
       case AdLoadOutcome::Fill:
         onDone(std::make_shared<LocalRewardedAd>(weak, unitId, st->Now(), lifetime), std::nullopt);
         break;
-      case AdLoadOutcome::NoFill:
-        onDone(nullptr, AdError{3, "No fill."});
-        break;
+      case AdLoadOutcome::NoFill: onDone(nullptr, AdError{3, "No fill."}); break;
       case AdLoadOutcome::Error:
         onDone(nullptr, AdError{2, online ? "Internal error." : "Network error: no connection."});
         break;
-      case AdLoadOutcome::Empty:
-        onDone(nullptr, std::nullopt);
-        break;
+      case AdLoadOutcome::Empty: onDone(nullptr, std::nullopt); break;
     }
   });
 }
@@ -507,14 +503,10 @@ bool LocalAdNetwork::HasPersonalConsent() const {
 std::string LocalAdNetwork::ConsentState() const {
   if (!state_->consentGathered && !state_->settings.consentKnownAtStart) return "unknown";
   switch (state_->settings.consent) {
-    case AdConsentAnswer::Granted:
-      return "obtained, personalised ads";
-    case AdConsentAnswer::Declined:
-      return "obtained, non-personalised ads only";
-    case AdConsentAnswer::Blocked:
-      return "ads may not be requested";
-    case AdConsentAnswer::Error:
-      break;
+    case AdConsentAnswer::Granted: return "obtained, personalised ads";
+    case AdConsentAnswer::Declined: return "obtained, non-personalised ads only";
+    case AdConsentAnswer::Blocked: return "ads may not be requested";
+    case AdConsentAnswer::Error: break;
   }
   return "unknown";
 }

@@ -20,7 +20,7 @@ enum class SavedGameStatus {
   NetworkError,         // no connection
   InternalError,        // the service failed
   TimeoutError,
-  BadInputError,        // an unknown or unopened slot
+  BadInputError,  // an unknown or unopened slot
 };
 const char* SavedGameStatusName(SavedGameStatus s);
 
@@ -50,9 +50,9 @@ class IGamesService {
 
   virtual void ReportScore(const std::string& boardId, int64_t value, std::function<void(bool)> done) = 0;
   // done(success, the board's top entries best first).
-  virtual void LoadScores(const std::string& boardId,
-                          std::function<void(bool, std::vector<GamesScoreEntry>)> done) = 0;
-  virtual void LoadUsers(const std::vector<std::string>& ids, std::function<void(std::vector<GamesUserProfile>)> done) = 0;
+  virtual void LoadScores(const std::string& boardId, std::function<void(bool, std::vector<GamesScoreEntry>)> done) = 0;
+  virtual void LoadUsers(const std::vector<std::string>& ids,
+                         std::function<void(std::vector<GamesUserProfile>)> done) = 0;
   virtual void ShowLeaderboardUI() = 0;
 
   virtual void OpenSavedGame(const std::string& name, SavedGameDataSource source, SavedGameConflictPolicy policy,

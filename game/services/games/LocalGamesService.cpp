@@ -49,7 +49,8 @@ std::string Lower(std::string s) {
 }
 
 void Rejected(const char* name, const std::string& value, const char* expected) {
-  eng::Log::Warning(eng::Str("LocalGamesService: ", name, "=\"", value, "\" is not ", expected, "; the default is kept"));
+  eng::Log::Warning(
+      eng::Str("LocalGamesService: ", name, "=\"", value, "\" is not ", expected, "; the default is kept"));
 }
 
 void ReadFlag(const char* name, const char* value, bool& out) {
@@ -76,12 +77,12 @@ void ReadChoice(const char* name, const char* value, const char* good, const cha
 
 float SafeSeconds(float v) { return std::isfinite(v) && v > 0 ? std::min(v, 3600.f) : 0.f; }
 
-constexpr const char* kFirstNames[] = {
-    "Ash",   "Blaze", "Cobra", "Dusk",   "Echo",  "Falcon", "Ghost", "Havoc", "Iron",  "Jinx",
-    "Kilo",  "Lynx",  "Mako",  "Nomad",  "Onyx",  "Pike",   "Quill", "Rook",  "Sable", "Talon",
-    "Ursa",  "Viper", "Wolf",  "Xenon",  "Yeti",  "Zulu",   "Brick", "Crow",  "Drake", "Flint"};
-constexpr const char* kLastNames[] = {"Hunter", "Rider", "Storm", "Fang", "Shot", "Blade", "Hawk", "Runner",
-                                      "Stone", "Fox",   "Bane",  "Strike"};
+constexpr const char* kFirstNames[] = {"Ash",   "Blaze", "Cobra", "Dusk",  "Echo",  "Falcon", "Ghost", "Havoc",
+                                       "Iron",  "Jinx",  "Kilo",  "Lynx",  "Mako",  "Nomad",  "Onyx",  "Pike",
+                                       "Quill", "Rook",  "Sable", "Talon", "Ursa",  "Viper",  "Wolf",  "Xenon",
+                                       "Yeti",  "Zulu",  "Brick", "Crow",  "Drake", "Flint"};
+constexpr const char* kLastNames[] = {"Hunter", "Rider",  "Storm", "Fang", "Shot", "Blade",
+                                      "Hawk",   "Runner", "Stone", "Fox",  "Bane", "Strike"};
 
 }  // namespace
 
@@ -322,8 +323,9 @@ void LocalGamesService::State::BuildBoardsScreen() {
     Line(Box(w, "Head", col, {0.5f, 1}, {0, -14}, {420, 40}), heads[b], 26, dim, eng::TextAnchor::MiddleCenter);
     boardLines[b].clear();
     for (int i = 0; i < kScreenRows; ++i)
-      boardLines[b].emplace_back(Line(Box(w, "Line", col, {0.5f, 1}, {0, -64.f - 42.f * static_cast<float>(i)}, {420, 40}),
-                                      "", 24, light, eng::TextAnchor::MiddleLeft));
+      boardLines[b].emplace_back(
+          Line(Box(w, "Line", col, {0.5f, 1}, {0, -64.f - 42.f * static_cast<float>(i)}, {420, 40}), "", 24, light,
+               eng::TextAnchor::MiddleLeft));
     boardSelf[b] = eng::Ref<eng::Text>(
         Line(Box(w, "You", col, {0.5f, 0}, {0, 16}, {420, 40}), "", 24, green, eng::TextAnchor::MiddleLeft));
   }

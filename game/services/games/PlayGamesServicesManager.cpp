@@ -168,8 +168,8 @@ void PlayGamesServicesManager::ProcessCloudData(const std::optional<std::string>
   eng::Log::Info("Loaded string data : " + ForLog(*cloudData));
   const bool readBefore = GamePlayData::HasReadCloudSlot();
   // The character list lives in the menu: it reads its string again when told.
-  const CloudMergeResult result = GamePlayData::DealCloudData(
-      *cloudData, [] { Events().TriggerEvent(EventStringEnum::OnCloudCharactersChanged); });
+  const CloudMergeResult result =
+      GamePlayData::DealCloudData(*cloudData, [] { Events().TriggerEvent(EventStringEnum::OnCloudCharactersChanged); });
   _lastMerge = result;
   const bool pending = _uploadAfterRead;
   _uploadAfterRead = false;
@@ -233,21 +233,20 @@ void PlayGamesServicesManager::Commit() {
         const std::string record = GamePlayData::GetUploadString();
         const int version = ArchiveData::GetInstance().GetLocalSavedVersion();
         const std::string description = "Saved Game at " + DateTime::Now().ToString();
-        m->_service->CommitSavedGame(meta, description, record,
-                                     [self, description, version](SavedGameStatus commitStatus, SavedGameMetadata) {
-                                       PlayGamesServicesManager* m2 = self.get();
-                                       if (!m2) return;
-                                       if (commitStatus == SavedGameStatus::Success) {
-                                         eng::Log::Info("Game " + description + " written");
-                                         if (!eng::Prefs::HasKey(GamePlayData::kSavedPlayerDataKey))
-                                           eng::Prefs::SetInt(GamePlayData::kSavedPlayerDataKey, 1);
-                                         m2->_versionAtSync = version;
-                                       } else {
-                                         eng::Log::Warning(std::string("Error saving game: ") +
-                                                           SavedGameStatusName(commitStatus));
-                                       }
-                                       m2->CommitDone();
-                                     });
+        m->_service->CommitSavedGame(
+            meta, description, record, [self, description, version](SavedGameStatus commitStatus, SavedGameMetadata) {
+              PlayGamesServicesManager* m2 = self.get();
+              if (!m2) return;
+              if (commitStatus == SavedGameStatus::Success) {
+                eng::Log::Info("Game " + description + " written");
+                if (!eng::Prefs::HasKey(GamePlayData::kSavedPlayerDataKey))
+                  eng::Prefs::SetInt(GamePlayData::kSavedPlayerDataKey, 1);
+                m2->_versionAtSync = version;
+              } else {
+                eng::Log::Warning(std::string("Error saving game: ") + SavedGameStatusName(commitStatus));
+              }
+              m2->CommitDone();
+            });
       });
 }
 
@@ -269,8 +268,7 @@ void PlayGamesServicesManager::OnSceneActivated(eng::World&, const std::string& 
   // Back in the menu after a match: what it paid belongs in the slot too.
   const bool back = _sawOtherScene;
   _sawOtherScene = false;
-  if (back && Authenticated() && _slotReadThisRun &&
-      ArchiveData::GetInstance().GetLocalSavedVersion() > _versionAtSync)
+  if (back && Authenticated() && _slotReadThisRun && ArchiveData::GetInstance().GetLocalSavedVersion() > _versionAtSync)
     SaveToCloud();
 }
 
@@ -295,8 +293,7 @@ void PlayGamesServicesManager::ShowNativeLeaderboardUI() {
   _service->ShowLeaderboardUI();
 }
 
-void PlayGamesServicesManager::LoadTopScores(GamesBoard board,
-                                             std::function<void(std::vector<GamesScoreEntry>)> done) {
+void PlayGamesServicesManager::LoadTopScores(GamesBoard board, std::function<void(std::vector<GamesScoreEntry>)> done) {
   if (!Authenticated()) return;
   const std::string id = board == GamesBoard::Kill ? killLeaderboardId : headShotLeaderboardId;
   _service->LoadScores(id, [id, done = std::move(done)](bool ok, std::vector<GamesScoreEntry> entries) {

@@ -74,8 +74,7 @@ class PlayGamesServicesManager : public eng::Component, public IGamesServiceView
   void SignOut() override;
   std::string LocalUserId() const override;
   void LoadTopScores(GamesBoard board, std::function<void(std::vector<GamesScoreEntry>)> done) override;
-  void LoadUsers(const std::vector<std::string>& ids,
-                 std::function<void(std::vector<GamesUserProfile>)> done) override;
+  void LoadUsers(const std::vector<std::string>& ids, std::function<void(std::vector<GamesUserProfile>)> done) override;
   void OnSceneActivated(eng::World& world, const std::string& sceneName) override;
 
   // Read-outs.

@@ -29,11 +29,12 @@ const std::vector<int>& PressableKeys() {
     std::vector<int> k;
     for (int c = 33; c < 127; ++c)
       if (c < 'A' || c > 'Z') k.push_back(c);
-    for (int c : {eng::Key::Space, eng::Key::Tab, eng::Key::Backspace, eng::Key::Delete, eng::Key::Return,
-                  eng::Key::KeypadEnter, eng::Key::Escape, eng::Key::Up, eng::Key::Down, eng::Key::Left,
-                  eng::Key::Right, eng::Key::LeftShift, eng::Key::RightShift, eng::Key::LeftCtrl, eng::Key::RightCtrl,
-                  eng::Key::LeftAlt, eng::Key::RightAlt, eng::Key::Home, eng::Key::End, eng::Key::PageUp,
-                  eng::Key::PageDown, eng::Key::MouseLeft, eng::Key::MouseRight, eng::Key::MouseMiddle})
+    for (int c :
+         {eng::Key::Space,       eng::Key::Tab,       eng::Key::Backspace,  eng::Key::Delete,     eng::Key::Return,
+          eng::Key::KeypadEnter, eng::Key::Escape,    eng::Key::Up,         eng::Key::Down,       eng::Key::Left,
+          eng::Key::Right,       eng::Key::LeftShift, eng::Key::RightShift, eng::Key::LeftCtrl,   eng::Key::RightCtrl,
+          eng::Key::LeftAlt,     eng::Key::RightAlt,  eng::Key::Home,       eng::Key::End,        eng::Key::PageUp,
+          eng::Key::PageDown,    eng::Key::MouseLeft, eng::Key::MouseRight, eng::Key::MouseMiddle})
       k.push_back(c);
     for (int f = eng::Key::F1; f <= eng::Key::F12; ++f) k.push_back(f);
     return k;
@@ -138,16 +139,12 @@ void KeyBindingsPlane::OnKeyPressed(int key) {
       SetMessage(eng::Format(Localization::Get("Bindings/Saved"), Localization::Get(ActionTerm(action)), keyName));
       break;
     case O::Clash:
-      SetMessage(eng::Format(Localization::Get("Bindings/AlreadyBound"), keyName,
-                             Localization::Get(ActionTerm(r.holder))));
+      SetMessage(
+          eng::Format(Localization::Get("Bindings/AlreadyBound"), keyName, Localization::Get(ActionTerm(r.holder))));
       break;
-    case O::Reserved:
-      SetMessage(eng::Format(Localization::Get("Bindings/Reserved"), keyName));
-      break;
+    case O::Reserved: SetMessage(eng::Format(Localization::Get("Bindings/Reserved"), keyName)); break;
     case O::NotBindable:
-    case O::UnknownAction:
-      SetMessage(Localization::Get("Bindings/NotBindable"));
-      break;
+    case O::UnknownAction: SetMessage(Localization::Get("Bindings/NotBindable")); break;
   }
   Refresh();
 }

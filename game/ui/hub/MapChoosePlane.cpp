@@ -332,29 +332,23 @@ int MapChoosePlane::OnWatchVideoFinished(bool completed) {
   ArchiveData::GetInstance().UseMoney(-n);
   if (UIMainController* mc = UIMainController::instance) {
     mc->HttpPush(UIType::RecieveRewardPlane);
-    if (ReceiveRewardPlane::Instance) ReceiveRewardPlane::Instance->ShowRecievedPlane(SignInGiftType::Coin, n, "", "", nullptr);
+    if (ReceiveRewardPlane::Instance)
+      ReceiveRewardPlane::Instance->ShowRecievedPlane(SignInGiftType::Coin, n, "", "", nullptr);
   }
   return n;
 }
 
 std::string MapChoosePlane::NoFillTip(GameLanguage language) {
   switch (language) {
-    case GameLanguage::ChineseSimplified:
-      return "广告无填充";
-    case GameLanguage::ChineseTraditional:
-      return "廣告無填充";
-    case GameLanguage::Japanese:
-      return "広告なし";
-    case GameLanguage::Portuguese:
-      return "Anúncios sem preenchimento";
-    default:
-      return "Ads No Fill";
+    case GameLanguage::ChineseSimplified: return "广告无填充";
+    case GameLanguage::ChineseTraditional: return "廣告無填充";
+    case GameLanguage::Japanese: return "広告なし";
+    case GameLanguage::Portuguese: return "Anúncios sem preenchimento";
+    default: return "Ads No Fill";
   }
 }
 
-void MapChoosePlane::ShowTips(const std::string& str) {
-  GameUtility::CreateDoMoveTips(str, kTipSeconds);
-}
+void MapChoosePlane::ShowTips(const std::string& str) { GameUtility::CreateDoMoveTips(str, kTipSeconds); }
 
 void MapChoosePlane::Reflect(eng::ComponentRegistry& r) {
   auto hub = r.Register<MapChoosePlane>("MapChoosePlane");

@@ -14,9 +14,8 @@ namespace outbreak {
 void MapChooseBtn::Awake() {
   if (eng::Transform* t = GameUtility::FindDeepChild(transform(), "Image_Selected")) _selectedImg = t->gameObject();
   _mapbtn = GetComponent<eng::Button>();
-  EventTriggerListener::OnClickAddListener(_mapbtn.get(), [this] {
-    Events().TriggerEvent(EventStringEnum::OnSelectedMapChanged, _mapName);
-  });
+  EventTriggerListener::OnClickAddListener(
+      _mapbtn.get(), [this] { Events().TriggerEvent(EventStringEnum::OnSelectedMapChanged, _mapName); });
 }
 
 void MapChooseBtn::OnEnable() {

@@ -19,10 +19,10 @@ class MapChooseBtn : public eng::Component {
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
   int mapIndex = 1;
-  std::string _mapName;  // "level1" ... "level4"
-  eng::Ref<eng::GameObject> lockedImg;      // may be absent
-  eng::Ref<eng::GameObject> _selectedImg;   // descendant "Image_Selected"
-  eng::Ref<eng::Button> _mapbtn;            // the button on this object
+  std::string _mapName;                    // "level1" ... "level4"
+  eng::Ref<eng::GameObject> lockedImg;     // may be absent
+  eng::Ref<eng::GameObject> _selectedImg;  // descendant "Image_Selected"
+  eng::Ref<eng::Button> _mapbtn;           // the button on this object
   bool _isSelected = false;
   bool _isLocked = false;  // GameConst::CheckIsLocked: true means playable
 

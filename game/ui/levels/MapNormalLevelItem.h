@@ -17,11 +17,11 @@ class MapNormalLevelItem : public eng::Component {
  public:
   // The fields templates may set, by name.
   static void Reflect(eng::ComponentRegistry& r);
-  int _id = 0;  // the level's index within its map, 0 ... 19
-  eng::Ref<eng::Text> _levelText;             // descendant "Text"
-  eng::Ref<eng::GameObject> _chooseEffect;    // descendant "effectNowChoice"
-  eng::Tween _chooseAni;                      // the highlight's pulse
-  eng::Ref<eng::GameObject> _lockEffect;      // descendant "effectLock"
+  int _id = 0;                              // the level's index within its map, 0 ... 19
+  eng::Ref<eng::Text> _levelText;           // descendant "Text"
+  eng::Ref<eng::GameObject> _chooseEffect;  // descendant "effectNowChoice"
+  eng::Tween _chooseAni;                    // the highlight's pulse
+  eng::Ref<eng::GameObject> _lockEffect;    // descendant "effectLock"
   eng::Ref<eng::Button> _levelItemBtn;
   bool isFirst = true;  // the click handler is wired on the first Init only
   int level = 0;        // levels cleared on the current map, capped at 19

@@ -20,7 +20,6 @@
 
 namespace outbreak {
 
-
 namespace {
 constexpr int64_t kDaySeconds = 86400;
 

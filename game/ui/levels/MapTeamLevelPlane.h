@@ -43,7 +43,7 @@ class MapTeamLevelPlane : public eng::Component {
   eng::Ref<eng::Button> GetRewardBtn;
   eng::Ref<eng::RectTransform> _completeSlider;
   DateTime currentTime, dayTime;
-  int64_t dayTimeSpan = 0;  // seconds left in the period at the last tick
+  int64_t dayTimeSpan = 0;      // seconds left in the period at the last tick
   int currentRewardIndex = -1;  // a character id; -1: the reward is tickets
 
   // "HH:MM:SS" of a span, each field at least two digits.

@@ -18,7 +18,6 @@
 
 namespace outbreak {
 
-
 void AssetCoin::Awake() {
   if (!_coinNumTxt) _coinNumTxt = GameUtility::FindDeepChild<eng::Text>(transform(), "Text_Num");
   if (!_ticketsTxt) _ticketsTxt = GameUtility::FindDeepChild<eng::Text>(transform(), "Ticket_Num");
@@ -53,9 +52,7 @@ void AssetCoin::OnTicketsChanged() {
   if (_ticketsTxt) _ticketsTxt->text = std::to_string(ArchiveData::GetInstance().GetPlayerTickets());
 }
 
-void AssetCoin::OnClickAddTicketBtn() {
-  Events().TriggerEvent(EventStringEnum::OnOpenLuckDraw);
-}
+void AssetCoin::OnClickAddTicketBtn() { Events().TriggerEvent(EventStringEnum::OnOpenLuckDraw); }
 
 eng::Routine AssetCoin::DynamicDisplayMoeny(int to, int from, int steps) {
   const unsigned serial = ++_countSerial;

@@ -77,8 +77,7 @@ void FreeRewardPlane::GiveReward(eng::Ref<FreeRewardPlane> self, SignInGiftType 
       // Through UseTickets, so the ticket counters hear of it.
       archive.UseTickets(-count);
       break;
-    default:
-      return;
+    default: return;
   }
   reward.Commit();
   eng::Log::Info(eng::Str("FreeRewardPlane: paid ", count, " of reward kind ", static_cast<int>(type)));

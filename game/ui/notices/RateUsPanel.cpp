@@ -20,7 +20,6 @@
 
 namespace outbreak {
 
-
 void RateUsPanel::Awake() {
   _rateNowBtn = GameUtility::FindDeepChild<eng::Button>(transform(), "Button_RateNow");
   _feedbackBtn = GameUtility::FindDeepChild<eng::Button>(transform(), "Button_Feedback");
@@ -90,8 +89,6 @@ void RateUsPrompt::ShowRateUsForced() {
   RateUsPanel::Show(*world);
 }
 
-void RateUsPanel::Reflect(eng::ComponentRegistry& r) {
-  r.Register<RateUsPanel>("RateUsPanel");
-}
+void RateUsPanel::Reflect(eng::ComponentRegistry& r) { r.Register<RateUsPanel>("RateUsPanel"); }
 
 }  // namespace outbreak

@@ -60,9 +60,7 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, con
   std::string text = amount;
   eng::Image* shown = nullptr;
   switch (giftType) {
-    case SignInGiftType::Coin:
-      shown = _recieveCoinImg.get();
-      break;
+    case SignInGiftType::Coin: shown = _recieveCoinImg.get(); break;
     case SignInGiftType::Grenade:
     case SignInGiftType::MedicalBag:
       if (SetImageSprite(_recieveGunImg.get(), sprite)) shown = _recieveGunImg.get();
@@ -79,9 +77,7 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, con
       shown = _recieveMovieImg.get();
       text = "X1";
       break;
-    case SignInGiftType::Ticket:
-      shown = _recieveTicketImg.get();
-      break;
+    case SignInGiftType::Ticket: shown = _recieveTicketImg.get(); break;
     default:
       eng::Log::Warning(eng::Str("ReceiveRewardPlane: unknown reward kind ", static_cast<int>(giftType),
                                  "; only the pop-in is shown"));

@@ -46,8 +46,6 @@ eng::Routine Tips::DestroyAfter(float seconds) {
   if (eng::World* w = world()) w->Destroy(gameObject());
 }
 
-void Tips::Reflect(eng::ComponentRegistry& r) {
-  r.Register<Tips>("Tips").Field("stringContent", &Tips::stringContent);
-}
+void Tips::Reflect(eng::ComponentRegistry& r) { r.Register<Tips>("Tips").Field("stringContent", &Tips::stringContent); }
 
 }  // namespace outbreak

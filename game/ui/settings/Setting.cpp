@@ -37,7 +37,9 @@ eng::Ref<T> Find(eng::Transform* root, const char* name) {
   return eng::Ref<T>(GameUtility::FindDeepChild<T>(root, name));
 }
 
-std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 100.f))) + "%"; }
+std::string Percent(float v) {
+  return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 100.f))) + "%";
+}
 
 // A switch's "On" part carries its knob as a child; the toggle only hides the part's own
 // picture, so the whole part follows the state.
@@ -104,7 +106,8 @@ void Setting::Awake() {
 }
 
 std::vector<eng::Toggle*> Setting::Switches() const {
-  return {_musicToggle.get(), _soundToggle.get(), _autoShootToggle.get(), _autoAimToggle.get(), _fullscreenToggle.get()};
+  return {_musicToggle.get(), _soundToggle.get(), _autoShootToggle.get(), _autoAimToggle.get(),
+          _fullscreenToggle.get()};
 }
 
 void Setting::OnEnable() {
@@ -272,7 +275,8 @@ eng::Routine Setting::LeaveLater() {
 void SensivitySlider::Awake() {
   if (!_sliderSensivity) _sliderSensivity = GameUtility::FindDeepChild<eng::Slider>(transform(), "Slider");
   if (!_valueText) _valueText = GameUtility::FindDeepChild<eng::Text>(transform(), "Value");
-  if (eng::Slider* s = _sliderSensivity.get()) s->onValueChanged.AddListener([this](float v) { OnSliderValueChanged(v); });
+  if (eng::Slider* s = _sliderSensivity.get())
+    s->onValueChanged.AddListener([this](float v) { OnSliderValueChanged(v); });
 }
 
 void SensivitySlider::OnEnable() {

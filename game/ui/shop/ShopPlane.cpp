@@ -98,7 +98,8 @@ void ShopPlane::Awake() {
   stage = ShopStage::Create(*world(), "ShopStage", kStageOrigin, 3.6f, 0.05f);
   if (eng::Transform* view = GameUtility::FindDeepChild(transform(), "ModelView")) {
     stage->viewRect = eng::RectTransform::Of(view->gameObject());
-    if (auto* rot = view->gameObject()->GetComponent<SlefRotate>(); !rot) view->gameObject()->AddComponent<SlefRotate>();
+    if (auto* rot = view->gameObject()->GetComponent<SlefRotate>(); !rot)
+      view->gameObject()->AddComponent<SlefRotate>();
   }
   for (WeaponItem* w : gunWeaponList) {
     // Pistols, knives and grenades a little shorter than rifles, all filling the view.
@@ -361,8 +362,7 @@ void ShopPlane::ShowNoMoney() {
 void ShopPlane::ShowNotice(int giftType, int num, const std::string& name, const std::string& sprite) {
   if (UIMainController* mc = UIMainController::instance) mc->HttpPush(UIType::RecieveRewardPlane);
   if (ReceiveRewardPlane::Instance)
-    ReceiveRewardPlane::Instance->ShowRecievedPlane(static_cast<SignInGiftType>(giftType), num, name, sprite,
-                                                    nullptr);
+    ReceiveRewardPlane::Instance->ShowRecievedPlane(static_cast<SignInGiftType>(giftType), num, name, sprite, nullptr);
 }
 
 void ShopPlane::OnClickBuyGunBtn() {

@@ -81,7 +81,10 @@ eng::GameObject* ShopStage::AddModel(const std::string& templatePath, const std:
   eng::Bounds b;
   for (eng::MeshRenderer* r : model->GetComponentsInChildren<eng::MeshRenderer>(true)) {
     eng::Bounds rb = r->bounds();
-    if (!any) b = rb; else b.Encapsulate(rb);
+    if (!any)
+      b = rb;
+    else
+      b.Encapsulate(rb);
     any = true;
   }
   float longest = any ? std::max({b.size().x, b.size().y, b.size().z}) : 0.f;

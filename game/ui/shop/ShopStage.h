@@ -25,8 +25,7 @@ class ShopStage : public eng::Component {
 
   // Builds a stage at `origin` in the window's world. `distance` is how far
   // the camera stands from the turntable, `height` where it looks.
-  static ShopStage* Create(eng::World& world, const std::string& name, eng::Vec3 origin, float distance,
-                           float height);
+  static ShopStage* Create(eng::World& world, const std::string& name, eng::Vec3 origin, float distance, float height);
 
   // The rectangle of the window the stage shows through; none: hidden.
   eng::Ref<eng::RectTransform> viewRect;
@@ -40,8 +39,7 @@ class ShopStage : public eng::Component {
   // Adds a model from a template under the turntable, named `name`, hidden,
   // its longest side `scale` long (0: its own size).
   // A missing template gives a logged, empty placeholder of that name.
-  eng::GameObject* AddModel(const std::string& templatePath, const std::string& name, eng::Vec3 offset,
-                            float scale);
+  eng::GameObject* AddModel(const std::string& templatePath, const std::string& name, eng::Vec3 offset, float scale);
   // Shows only the model named `name` (none: all hidden); returns it.
   eng::GameObject* Show(const std::string& name);
   eng::GameObject* Find(const std::string& name) const;

@@ -18,7 +18,8 @@ void SlefRotate::OnDrag(eng::PointerEventData& e) {
 void SlefRotate::OnPointerUp(eng::PointerEventData&) { _pressed = false; }
 
 void SlefRotate::Turn(float from, float to) {
-  if (eng::Transform* t = target.get()) t->Rotate(eng::Vec3(0, 1, 0), (from - to) * kDegreesPerPixel, eng::Space::World);
+  if (eng::Transform* t = target.get())
+    t->Rotate(eng::Vec3(0, 1, 0), (from - to) * kDegreesPerPixel, eng::Space::World);
 }
 
 void SlefRotate::Reflect(eng::ComponentRegistry& r) { r.Register<SlefRotate>("SlefRotate"); }

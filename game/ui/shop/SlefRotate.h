@@ -12,7 +12,9 @@ class ComponentRegistry;
 
 namespace outbreak {
 
-class SlefRotate : public eng::Component, public eng::IPointerDownHandler, public eng::IDragHandler,
+class SlefRotate : public eng::Component,
+                   public eng::IPointerDownHandler,
+                   public eng::IDragHandler,
                    public eng::IPointerUpHandler {
  public:
   static void Reflect(eng::ComponentRegistry& r);

@@ -35,7 +35,7 @@ TEST(InputDevice, TheLastDeliberateInputDecides) {
       {InputEventType::TouchDown, 0, 0, InputDevice::Touch},
       {InputEventType::MouseMove, 1, 1, InputDevice::Touch},  // a nudge of the mouse on the desk
       {InputEventType::MouseMove, 30, 0, InputDevice::MouseKeyboard},
-      {InputEventType::TouchUp, 0, 0, InputDevice::MouseKeyboard},  // lifting a finger is no new touch
+      {InputEventType::TouchUp, 0, 0, InputDevice::MouseKeyboard},            // lifting a finger is no new touch
       {InputEventType::ControllerAxis, 0.2f, 0, InputDevice::MouseKeyboard},  // stick resting in its dead zone
       {InputEventType::ControllerAxis, 0.9f, 0, InputDevice::Gamepad},
       {InputEventType::KeyDown, 0, 0, InputDevice::MouseKeyboard},

@@ -97,8 +97,8 @@ int LoadAndWalkInChild(const std::string& file) {
     NavWorld w(1);
     LogCapture log;
     if (!w.nav->BuildCached(Floor(), file)) _exit(3);
-    const Vec3 probes[] = {{0, 0, -5}, {0, 0, 5},    {-9.5f, 0, -9.5f}, {9.5f, 0, 9.5f}, {-9.5f, 0, 9.5f},
-                           {7, 0, -3}, {0, 3, 0},    {12, 0, 12},       {-2, 0.4f, -9.8f}};
+    const Vec3 probes[] = {{0, 0, -5}, {0, 0, 5}, {-9.5f, 0, -9.5f}, {9.5f, 0, 9.5f},  {-9.5f, 0, 9.5f},
+                           {7, 0, -3}, {0, 3, 0}, {12, 0, 12},       {-2, 0.4f, -9.8f}};
     for (const Vec3& a : probes) {
       NavMeshHit hit;
       NavMesh::SamplePosition(a, hit, 2.f);

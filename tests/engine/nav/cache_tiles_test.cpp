@@ -136,7 +136,8 @@ TEST_F(TileCache, DamagedCountsAndIndicesWithAValidChecksumAreRebuilt) {
   };
   const Case cases[] = {
       {"maxTiles far above the tiles in the file", [](std::string& b) { Put<int32_t>(b, kMaxTilesAt, 1 << 16); }},
-      {"maxTiles of a few million", [](std::string& b) {
+      {"maxTiles of a few million",
+       [](std::string& b) {
          Put<int32_t>(b, kMaxTilesAt, 1 << 21);
          Put<int32_t>(b, kMaxPolysAt, 2);
        }},

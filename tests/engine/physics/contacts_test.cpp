@@ -181,18 +181,10 @@ struct Wrecker : Component {
     GameObject* g = world()->Find(victim);
     if (!g) return;
     switch (how) {
-      case How::Deferred:
-        world()->Destroy(g);
-        break;
-      case How::Immediate:
-        world()->DestroyImmediate(g);
-        break;
-      case How::Deactivate:
-        g->SetActive(false);
-        break;
-      case How::DisableCollider:
-        g->GetComponent<Collider>()->SetEnabled(false);
-        break;
+      case How::Deferred: world()->Destroy(g); break;
+      case How::Immediate: world()->DestroyImmediate(g); break;
+      case How::Deactivate: g->SetActive(false); break;
+      case How::DisableCollider: g->GetComponent<Collider>()->SetEnabled(false); break;
     }
   }
   void OnTriggerStay(Collider& o) override { Act(o.gameObject()->name); }

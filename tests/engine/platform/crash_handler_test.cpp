@@ -83,7 +83,7 @@ TEST(CrashHandler, ACrashLeavesABacktraceInTheLogAndTheSaveUnharmed) {
     EXPECT_NE(log.find(c.what), std::string::npos) << log;
     EXPECT_NE(log.find("Backtrace"), std::string::npos) << log;
     // The frame that crashed, by name.
-    std::string fn = c.crash == OutbreakTestCrashBySegfault   ? "OutbreakTestCrashBySegfault"
+    std::string fn = c.crash == OutbreakTestCrashBySegfault    ? "OutbreakTestCrashBySegfault"
                      : c.crash == OutbreakTestCrashByException ? "OutbreakTestCrashByException"
                                                                : "OutbreakTestCrashByAbort";
     EXPECT_NE(log.find(fn), std::string::npos) << log;

@@ -231,7 +231,7 @@ TEST_F(RenderTemplates, MaterialsFromValuesAreEachObjectsOwn) {
 }
 
 struct BadValue {
-  const char* component;  // a component JSON object
+  const char* component;            // a component JSON object
   std::vector<const char*> expect;  // all in one error line
 };
 
@@ -239,33 +239,42 @@ TEST(RenderComponentFields, WrongValuesAreRefusedByName) {
   ComponentRegistry registry;
   RegisterRenderComponents(registry);
   const BadValue cases[] = {
-      {R"({"type": "MeshRenderer", "mesh": "Donut"})", {"MeshRenderer", "\"mesh\"", "PrimitiveType (Box, Sphere, Capsule, Cylinder, Plane, Quad)", "Donut"}},
+      {R"({"type": "MeshRenderer", "mesh": "Donut"})",
+       {"MeshRenderer", "\"mesh\"", "PrimitiveType (Box, Sphere, Capsule, Cylinder, Plane, Quad)", "Donut"}},
       {R"({"type": "MeshRenderer", "mesh": 9})", {"\"mesh\"", "PrimitiveType"}},
-      {R"({"type": "MeshRenderer", "shader": "Glass"})", {"\"shader\"", "ShaderKind (Lit, Unlit, Transparent, Additive)"}},
+      {R"({"type": "MeshRenderer", "shader": "Glass"})",
+       {"\"shader\"", "ShaderKind (Lit, Unlit, Transparent, Additive)"}},
       {R"({"type": "MeshRenderer", "color": "red"})", {"\"color\"", "red"}},
-      {R"({"type": "Light", "lightType": "Laser"})", {"Light", "\"lightType\"", "LightType (Directional, Point, Spot)"}},
+      {R"({"type": "Light", "lightType": "Laser"})",
+       {"Light", "\"lightType\"", "LightType (Directional, Point, Spot)"}},
       {R"({"type": "Light", "intensity": "bright"})", {"\"intensity\"", "float"}},
-      {R"({"type": "Camera", "clearFlags": "Skybox"})", {"Camera", "\"clearFlags\"", "CameraClear (Sky, SolidColor, DepthOnly, Nothing)"}},
+      {R"({"type": "Camera", "clearFlags": "Skybox"})",
+       {"Camera", "\"clearFlags\"", "CameraClear (Sky, SolidColor, DepthOnly, Nothing)"}},
       {R"({"type": "Camera", "rect": [0, 0, 1]})", {"\"rect\"", "Vec4"}},
       {R"({"type": "Camera", "cullingMask": 1.5})", {"\"cullingMask\"", "int"}},
       {R"({"type": "ParticleSystem", "startLifetime": 2})", {"ParticleSystem", "\"startLifetime\"", "Vec2"}},
       {R"({"type": "ParticleSystem", "shader": "Lit"})", {"\"shader\"", "BlendMode (Transparent, Additive)"}},
       {R"({"type": "ParticleSystem", "shape": "Donut"})", {"\"shape\"", "ParticleShape"}},
-      {R"({"type": "ParticleSystem", "simulationSpace": "Global"})", {"\"simulationSpace\"", "ParticleSpace (Local, World)"}},
+      {R"({"type": "ParticleSystem", "simulationSpace": "Global"})",
+       {"\"simulationSpace\"", "ParticleSpace (Local, World)"}},
       {R"({"type": "ParticleSystem", "renderMode": "Mesh"})", {"\"renderMode\"", "ParticleRenderMode"}},
       {R"({"type": "ParticleSystem", "stopAction": "Explode"})", {"\"stopAction\"", "ParticleStopAction"}},
       {R"({"type": "ParticleSystem", "maxParticles": 10.5})", {"\"maxParticles\"", "whole number"}},
       {R"({"type": "ParticleSystem", "bursts": {"time": 0}})", {"\"bursts\"", "an array of ParticleBurst"}},
       {R"({"type": "ParticleSystem", "bursts": [[0, 10]]})", {"\"bursts\"", "element 0", "a burst"}},
-      {R"({"type": "ParticleSystem", "bursts": [{"time": 0}, {"tme": 1}]})", {"element 1", "unknown key \"tme\"", "probability"}},
+      {R"({"type": "ParticleSystem", "bursts": [{"time": 0}, {"tme": 1}]})",
+       {"element 1", "unknown key \"tme\"", "probability"}},
       {R"({"type": "ParticleSystem", "bursts": [{"count": -5}]})", {"\"count\"", "at least 0", "-5"}},
       {R"({"type": "ParticleSystem", "bursts": [{"cycles": 100000}]})", {"\"cycles\"", "1..1000"}},
       {R"({"type": "ParticleSystem", "bursts": [{"cycles": 0}]})", {"\"cycles\"", "1..1000"}},
       {R"({"type": "ParticleSystem", "bursts": [{"probability": 1.5}]})", {"\"probability\"", "0..1"}},
       {R"({"type": "ParticleSystem", "bursts": [{"time": "soon"}]})", {"\"time\"", "float", "soon"}},
-      {R"({"type": "ParticleSystem", "colorOverLifetime": [{"time": 2, "color": [1, 1, 1]}]})", {"\"colorOverLifetime\"", "\"time\"", "0..1"}},
-      {R"({"type": "ParticleSystem", "colorOverLifetime": [{"time": 0}]})", {"\"colorOverLifetime\"", "missing \"color\""}},
-      {R"({"type": "ParticleSystem", "colorOverLifetime": [{"time": 0, "color": "#GG0000"}]})", {"\"color\"", "#GG0000"}},
+      {R"({"type": "ParticleSystem", "colorOverLifetime": [{"time": 2, "color": [1, 1, 1]}]})",
+       {"\"colorOverLifetime\"", "\"time\"", "0..1"}},
+      {R"({"type": "ParticleSystem", "colorOverLifetime": [{"time": 0}]})",
+       {"\"colorOverLifetime\"", "missing \"color\""}},
+      {R"({"type": "ParticleSystem", "colorOverLifetime": [{"time": 0, "color": "#GG0000"}]})",
+       {"\"color\"", "#GG0000"}},
       {R"({"type": "ParticleSystem", "sizeOverLifetime": [[0, 1]]})", {"\"sizeOverLifetime\"", "element 0", "a key"}},
       {R"({"type": "ParticleSystem", "sizeOverLifetime": [{"value": 1}]})", {"missing \"time\""}},
       {R"({"type": "LineRenderer", "points": [[0, 0]]})", {"LineRenderer", "\"points\"", "Vec3"}},

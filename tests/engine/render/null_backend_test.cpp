@@ -45,9 +45,9 @@ class NullRenderTest : public ::testing::Test {
 
 TEST_F(NullRenderTest, CountsWhatIsInViewAndTheDrawsItNeeds) {
   for (int i = 0; i < 5; ++i) Box({i - 2.f, 0, 10});
-  Box({0, 0, -10});    // behind
-  Box({500, 0, 10});   // far off to the side
-  Box({0, 0, 2000});   // past the far plane
+  Box({0, 0, -10});   // behind
+  Box({500, 0, 10});  // far off to the side
+  Box({0, 0, 2000});  // past the far plane
   MeshRenderer* off = Box({0, 0, 8});
   off->SetEnabled(false);
   const RenderStats& st = Frame();
@@ -109,7 +109,7 @@ TEST_F(NullRenderTest, OverlayBatchesFollowTextureAndClipChanges) {
   auto texB = std::make_shared<TextureData>(*texA);
   DrawList2D& d = render->overlay();
   d.AddRect({0, 0, 10, 10}, Color::White());
-  d.AddRect({10, 0, 10, 10}, Color::Red());      // same batch: plain colour
+  d.AddRect({10, 0, 10, 10}, Color::Red());  // same batch: plain colour
   d.AddRect({0, 10, 10, 10}, Color::White(), texA);
   d.AddRect({0, 20, 10, 10}, Color::White(), texA);
   d.AddRect({0, 30, 10, 10}, Color::White(), texB);

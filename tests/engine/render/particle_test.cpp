@@ -34,12 +34,9 @@ TEST(ParticleSimulation, BurstsFireOncePerCycleAndPerLoop) {
     float duration, seconds;
     int expected;
   } cases[] = {
-      {"single", {0.f, 30}, false, 1.f, 0.5f, 30},
-      {"later", {0.4f, 12}, false, 1.f, 0.35f, 0},
-      {"later, reached", {0.4f, 12}, false, 1.f, 0.45f, 12},
-      {"cycles", {0.f, 10, 0, 3, 0.1f}, false, 1.f, 0.5f, 30},
-      {"every loop", {0.f, 5}, true, 1.f, 2.5f, 15},
-      {"never at the loop end", {1.f, 5}, false, 1.f, 2.f, 0},
+      {"single", {0.f, 30}, false, 1.f, 0.5f, 30},           {"later", {0.4f, 12}, false, 1.f, 0.35f, 0},
+      {"later, reached", {0.4f, 12}, false, 1.f, 0.45f, 12}, {"cycles", {0.f, 10, 0, 3, 0.1f}, false, 1.f, 0.5f, 30},
+      {"every loop", {0.f, 5}, true, 1.f, 2.5f, 15},         {"never at the loop end", {1.f, 5}, false, 1.f, 2.f, 0},
       {"range", {0.f, 4, 8}, false, 1.f, 0.1f, -1},
   };
   for (const Case& c : cases) {

@@ -55,14 +55,34 @@ TEST(WindowEvents, SdlKeysAndButtonsMapToOurCodes) {
     int32_t sdl;
     int ours;
   } keys[] = {
-      {'a', 'a'},           {'z', 'z'},           {'1', '1'},         {'/', '/'},
-      {13, Key::Return},    {27, Key::Escape},    {8, Key::Backspace}, {9, Key::Tab},
-      {' ', Key::Space},    {127, Key::Delete},   {kScan | 82, Key::Up}, {kScan | 81, Key::Down},
-      {kScan | 80, Key::Left}, {kScan | 79, Key::Right}, {kScan | 58, Key::F1}, {kScan | 69, Key::F12},
-      {kScan | 88, Key::KeypadEnter}, {kScan | 74, Key::Home}, {kScan | 77, Key::End},
-      {kScan | 75, Key::PageUp}, {kScan | 78, Key::PageDown}, {kScan | 225, Key::LeftShift}, {kScan | 229, Key::RightShift},
-      {kScan | 224, Key::LeftCtrl}, {kScan | 228, Key::RightCtrl}, {kScan | 226, Key::LeftAlt},
-      {kScan | 93, '5'},    {kScan | 57, 0} /* caps lock: no code */,
+      {'a', 'a'},
+      {'z', 'z'},
+      {'1', '1'},
+      {'/', '/'},
+      {13, Key::Return},
+      {27, Key::Escape},
+      {8, Key::Backspace},
+      {9, Key::Tab},
+      {' ', Key::Space},
+      {127, Key::Delete},
+      {kScan | 82, Key::Up},
+      {kScan | 81, Key::Down},
+      {kScan | 80, Key::Left},
+      {kScan | 79, Key::Right},
+      {kScan | 58, Key::F1},
+      {kScan | 69, Key::F12},
+      {kScan | 88, Key::KeypadEnter},
+      {kScan | 74, Key::Home},
+      {kScan | 77, Key::End},
+      {kScan | 75, Key::PageUp},
+      {kScan | 78, Key::PageDown},
+      {kScan | 225, Key::LeftShift},
+      {kScan | 229, Key::RightShift},
+      {kScan | 224, Key::LeftCtrl},
+      {kScan | 228, Key::RightCtrl},
+      {kScan | 226, Key::LeftAlt},
+      {kScan | 93, '5'},
+      {kScan | 57, 0} /* caps lock: no code */,
   };
   for (const auto& k : keys) EXPECT_EQ(Window::KeyFromSdl(k.sdl), k.ours) << k.sdl;
   EXPECT_EQ(Window::MouseButtonFromSdl(1), 0);
@@ -78,10 +98,28 @@ TEST(WindowEvents, ScancodesNameTheKeyAtThatPlace) {
     int scancode;
     int ours;
   } keys[] = {
-      {4, 'a'},  {26, 'w'}, {22, 's'}, {7, 'd'},  {29, 'z'},  {20, 'q'}, {30, '1'},  {39, '0'},
-      {40, Key::Return}, {41, Key::Escape}, {44, Key::Space}, {43, Key::Tab}, {51, ';'}, {54, ','},
-      {82, Key::Up}, {80, Key::Left}, {68, Key::F11}, {225, Key::LeftShift}, {226, Key::LeftAlt},
-      {230, Key::RightAlt}, {98, '0'} /* keypad */, {57, 0} /* caps lock */,
+      {4, 'a'},
+      {26, 'w'},
+      {22, 's'},
+      {7, 'd'},
+      {29, 'z'},
+      {20, 'q'},
+      {30, '1'},
+      {39, '0'},
+      {40, Key::Return},
+      {41, Key::Escape},
+      {44, Key::Space},
+      {43, Key::Tab},
+      {51, ';'},
+      {54, ','},
+      {82, Key::Up},
+      {80, Key::Left},
+      {68, Key::F11},
+      {225, Key::LeftShift},
+      {226, Key::LeftAlt},
+      {230, Key::RightAlt},
+      {98, '0'} /* keypad */,
+      {57, 0} /* caps lock */,
   };
   for (const auto& k : keys) EXPECT_EQ(Window::KeyFromScancode(k.scancode), k.ours) << k.scancode;
 }
@@ -93,8 +131,10 @@ TEST(Window, NoDisplayGivesAOneLineReason) {
   unsetenv("WAYLAND_DISPLAY");
   std::string error;
   std::unique_ptr<Window> w = OutsideLeakCheck([&] { return Window::Create({}, &error); });
-  if (saved.empty()) unsetenv("DISPLAY");
-  else setenv("DISPLAY", saved.c_str(), 1);
+  if (saved.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", saved.c_str(), 1);
   if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
   EXPECT_FALSE(w);
   EXPECT_FALSE(error.empty());

@@ -174,8 +174,9 @@ TEST(WorldUiGL, HiddenBehindWallsDrawnOverWhatIsBehindAndFarToNear) {
     EXPECT_LT(near[0], 40);
     // The far panel shows around the near one.
     Vec3 s = cam->WorldToScreenPoint({0.6f, 3.2f, 8});
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(img.height - 1 - static_cast<int>(s.y)) * img.width +
-                                  static_cast<int>(s.x)) * 4];
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(img.height - 1 - static_cast<int>(s.y)) * img.width + static_cast<int>(s.x)) *
+                  4];
     EXPECT_GT(p[0], 200);
     EXPECT_GT(p[1], 200);
   }

@@ -67,9 +67,17 @@ TEST_F(TempContent, ResolvesEachKindToItsFolderAndExtension) {
 }
 
 TEST_F(TempContent, PathsThatWouldLeaveTheRootAreRefused) {
-  const char* bad[] = {"",          "/etc/passwd", "../outside/Secret", "Common/../../outside/Secret",
-                       "Common/./Tips", "Common//Tips", "C:/Windows/x", "Common\\Tips",
-                       "~/Secret",  "..",          "Common/"};
+  const char* bad[] = {"",
+                       "/etc/passwd",
+                       "../outside/Secret",
+                       "Common/../../outside/Secret",
+                       "Common/./Tips",
+                       "Common//Tips",
+                       "C:/Windows/x",
+                       "Common\\Tips",
+                       "~/Secret",
+                       "..",
+                       "Common/"};
   for (const char* p : bad) {
     SCOPED_TRACE(p);
     LogCapture log;
@@ -113,10 +121,11 @@ TEST_F(TempContent, TheRootItselfMayBeALink) {
 }
 
 TEST_F(TempContent, ListingIsNaturallySortedAndFiltered) {
-  for (const char* n : {"Rank10", "Rank2", "Rank1", "rank3"}) Write(root_ / "sprites/Rank" / (std::string(n) + ".svg"), "<svg/>");
-  Write(root_ / "sprites/Rank/Rank2.png", "png");   // same asset in two formats: listed once
-  Write(root_ / "sprites/Rank/notes.txt", "x");     // not a sprite
-  Write(root_ / "sprites/Rank/Old/Rank0.svg", "x"); // only when recursive
+  for (const char* n : {"Rank10", "Rank2", "Rank1", "rank3"})
+    Write(root_ / "sprites/Rank" / (std::string(n) + ".svg"), "<svg/>");
+  Write(root_ / "sprites/Rank/Rank2.png", "png");    // same asset in two formats: listed once
+  Write(root_ / "sprites/Rank/notes.txt", "x");      // not a sprite
+  Write(root_ / "sprites/Rank/Old/Rank0.svg", "x");  // only when recursive
   std::vector<std::string> names;
   for (auto& r : Content::List("Rank/", AssetKind::Sprite)) names.push_back(r.path);
   EXPECT_EQ(names, (std::vector<std::string>{"Rank/Rank1", "Rank/Rank2", "Rank/Rank10", "Rank/rank3"}));
@@ -191,9 +200,9 @@ TEST(NaturalOrder, DigitRunsCompareByValue) {
     bool less;
   };
   const Case cases[] = {
-      {"Rank2", "Rank10", true}, {"Rank10", "Rank2", false}, {"a", "b", true},     {"a", "a", false},
-      {"a1b2", "a1b10", true},   {"x01", "x1", false},       {"x1", "x01", true},  {"abc", "abcd", true},
-      {"9", "10", true},         {"B", "a", true},           {"", "a", true},      {"a", "", false},
+      {"Rank2", "Rank10", true}, {"Rank10", "Rank2", false}, {"a", "b", true},    {"a", "a", false},
+      {"a1b2", "a1b10", true},   {"x01", "x1", false},       {"x1", "x01", true}, {"abc", "abcd", true},
+      {"9", "10", true},         {"B", "a", true},           {"", "a", true},     {"a", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
 }

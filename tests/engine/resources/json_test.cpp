@@ -12,7 +12,8 @@ TEST(Json, ParseKeepsKeyOrderAndDumpsCompactAndPretty) {
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->keys(), (std::vector<std::string>{"z", "a", "m"}));
   EXPECT_EQ(doc->Dump(), R"({"z":1,"a":[true,null,2.5],"m":{"x":"y"}})");
-  EXPECT_EQ(doc->Dump(2), "{\n  \"z\": 1,\n  \"a\": [\n    true,\n    null,\n    2.5\n  ],\n  \"m\": {\n    \"x\": \"y\"\n  }\n}");
+  EXPECT_EQ(doc->Dump(2),
+            "{\n  \"z\": 1,\n  \"a\": [\n    true,\n    null,\n    2.5\n  ],\n  \"m\": {\n    \"x\": \"y\"\n  }\n}");
   auto again = Json::Parse(doc->Dump(2));
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *doc);
@@ -28,15 +29,11 @@ TEST(Json, BadTextIsReportedWithLineAndColumn) {
     std::string fragment;
   };
   const Case cases[] = {
-      {"", 1, 0, ""},
-      {"{\n  \"a\": 1,\n  \"b\" 2\n}", 3, 0, "':'"},
-      {"[1, 2,]", 1, 7, ""},
-      {"{\"a\": tru}", 1, 0, "tru"},
-      {"{} extra", 1, 0, ""},
-      {"\"\xff\"", 1, 0, ""},   // not UTF-8
-      {"1e999", 1, 0, ""},       // does not fit a double
-      {"\"abc", 1, 0, ""},
-      {"// note\n{}", 1, 1, ""}, // comments only when asked for
+      {"", 1, 0, ""},         {"{\n  \"a\": 1,\n  \"b\" 2\n}", 3, 0, "':'"},
+      {"[1, 2,]", 1, 7, ""},  {"{\"a\": tru}", 1, 0, "tru"},
+      {"{} extra", 1, 0, ""}, {"\"\xff\"", 1, 0, ""},     // not UTF-8
+      {"1e999", 1, 0, ""},                                // does not fit a double
+      {"\"abc", 1, 0, ""},    {"// note\n{}", 1, 1, ""},  // comments only when asked for
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -121,10 +118,14 @@ TEST(Json, StringsWithQuotesEscapesAndBadUtf8) {
   ASSERT_TRUE(esc);
   EXPECT_EQ(esc->asString(), "\u00e9\U0001F600");
   // Bytes that are not UTF-8 come out as replacement characters, not as a failure.
-  Json bad(std::string("a\xff" "b"));
+  Json bad(
+      std::string("a\xff"
+                  "b"));
   auto parsed = Json::Parse(bad.Dump());
   ASSERT_TRUE(parsed);
-  EXPECT_EQ(parsed->asString(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(parsed->asString(),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(Json, BuildingValues) {

@@ -38,7 +38,8 @@ TEST(ComponentRegistry, FillDecodesEveryValueKind) {
       "flag": true, "count": -3, "speed": 1, "precise": 0.1, "label": "x",
       "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "tint": [1, 0.5, 0], "hex": "#ff000080",
       "turn": [0, 90, 0], "kind": "Spot", "kindByNumber": 0, "numbers": [4, 5], "points": [[1, 2, 3]],
-      "names": ["p", "q"]})"), errors))
+      "names": ["p", "q"]})"),
+                     errors))
       << (errors.empty() ? "" : errors[0]);
   EXPECT_TRUE(a.flag);
   EXPECT_EQ(a.count, -3);

@@ -162,7 +162,8 @@ TEST_F(Templates, LoadingIsCachedAndShared) {
   Resources::ClearCache();
   std::vector<TemplatePtr> got(4);
   std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { got[static_cast<size_t>(i)] = Resources::LoadTemplate("Good/Armed"); });
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&, i] { got[static_cast<size_t>(i)] = Resources::LoadTemplate("Good/Armed"); });
   for (auto& t : threads) t.join();
   for (auto& t : got) {
     ASSERT_NE(t, nullptr);
@@ -188,28 +189,36 @@ TEST_F(Templates, BrokenFilesAreRefusedWithWhereAndWhat) {
   const Case cases[] = {
       {"Bad/Syntax", {"templates/Bad/Syntax.json: JSON error at line 4, column"}},
       {"Bad/TopArray", {"templates/Bad/TopArray.json", "expected an object at the top, got array"}},
-      {"Bad/UnknownType", {"templates/Bad/UnknownType.json", "object \"Soldier/Body\"", "unknown component type \"TestLite\""}},
-      {"Bad/MissingType", {"templates/Bad/MissingType.json", "object \"Soldier/Body\", component 0", "missing \"type\""}},
+      {"Bad/UnknownType",
+       {"templates/Bad/UnknownType.json", "object \"Soldier/Body\"", "unknown component type \"TestLite\""}},
+      {"Bad/MissingType",
+       {"templates/Bad/MissingType.json", "object \"Soldier/Body\", component 0", "missing \"type\""}},
       {"Bad/UnknownField",
        {"templates/Bad/UnknownField.json", "object \"Soldier/Body\", component TestLight, field \"intensty\"",
         "unknown field (fields of TestLight: intensity, color)"}},
       {"Bad/WrongType",
        {"templates/Bad/WrongType.json", "object \"Soldier/Body\", component TestLight, field \"intensity\"",
         "expected float, got string \"bright\""}},
-      {"Bad/WrongElement", {"object \"Soldier/Body\", component TestAll, field \"points\"", "element 1: expected Vec3"}},
+      {"Bad/WrongElement",
+       {"object \"Soldier/Body\", component TestAll, field \"points\"", "element 1: expected Vec3"}},
       {"Bad/BadEnum", {"field \"kind\"", "expected LightKind (Point, Spot), got string \"Laser\""}},
       {"Bad/IntAsFloat", {"field \"count\"", "expected int (a whole number), got number 2.5"}},
       {"Bad/MissingRef", {"field \"head\"", "\"Body/Nose\": no such object in the template"}},
-      {"Bad/RefWrongType", {"field \"headLight\"", "\"Body\" has no component of the type Ref<restest::TestLight> needs"}},
+      {"Bad/RefWrongType",
+       {"field \"headLight\"", "\"Body\" has no component of the type Ref<restest::TestLight> needs"}},
       {"Bad/UnknownKey", {"object \"Soldier/Body\"", "unknown key \"chidlren\""}},
-      {"Bad/WrongTransform", {"object \"Soldier/Body\"", "transform.position: expected Vec3 [x, y, z], got array [1,2]"}},
+      {"Bad/WrongTransform",
+       {"object \"Soldier/Body\"", "transform.position: expected Vec3 [x, y, z], got array [1,2]"}},
       {"Bad/BadLayer", {"object \"Soldier/Body\"", "layer: expected a layer from 0 to 31, got integer 40"}},
       {"Bad/BadOverride", {"object \"Soldier/Gun\", override \"Muzle\"", "no such object in the instance"}},
       {"Bad/OverrideMissingComponent",
        {"object \"Soldier/Gun\", override \"Muzzle\"", "no \"TestGun\" component to change (it has: TestLight)"}},
-      {"Bad/NestedBad", {"templates/Bad/NestedBad.json", "object \"Soldier/Inner\"", "template \"Bad/WrongType\" can't be used"}},
+      {"Bad/NestedBad",
+       {"templates/Bad/NestedBad.json", "object \"Soldier/Inner\"", "template \"Bad/WrongType\" can't be used"}},
       {"Bad/NestedMissing", {"object \"Soldier/Inner\"", "template \"Good/Nothing\" can't be used"}},
-      {"Cycle/A", {"templates/Cycle/B.json: template includes itself (templates/Cycle/A.json -> templates/Cycle/B.json -> templates/Cycle/A.json)"}},
+      {"Cycle/A",
+       {"templates/Cycle/B.json: template includes itself (templates/Cycle/A.json -> templates/Cycle/B.json -> "
+        "templates/Cycle/A.json)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -219,7 +228,8 @@ TEST_F(Templates, BrokenFilesAreRefusedWithWhereAndWhat) {
     ASSERT_FALSE(errors.empty());
     std::string all;
     for (auto& e : errors) all += e + "\n";
-    for (const std::string& f : c.fragments) EXPECT_NE(all.find(f), std::string::npos) << "want: " << f << "\ngot:\n" << all;
+    for (const std::string& f : c.fragments)
+      EXPECT_NE(all.find(f), std::string::npos) << "want: " << f << "\ngot:\n" << all;
     EXPECT_GE(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(Resources::Instantiate(c.path), nullptr);
     EXPECT_TRUE(world.objects().empty());

@@ -54,8 +54,14 @@ TEST(Routine, WaitFollowsTimeScaleButRealtimeDoesNot) {
   World w;
   auto* h = w.CreateObject("H")->AddComponent<Host>();
   bool scaled = false, real = false;
-  auto scaledR = [](bool* f) -> Routine { co_await Wait(1.f); *f = true; };
-  auto realR = [](bool* f) -> Routine { co_await WaitRealtime(1.f); *f = true; };
+  auto scaledR = [](bool* f) -> Routine {
+    co_await Wait(1.f);
+    *f = true;
+  };
+  auto realR = [](bool* f) -> Routine {
+    co_await WaitRealtime(1.f);
+    *f = true;
+  };
   h->StartRoutine(scaledR(&scaled));
   h->StartRoutine(realR(&real));
   w.clock().timeScale = 0.f;

@@ -128,7 +128,8 @@ TEST_F(Scenes, UnknownOrBrokenScenesChangeNothing) {
   Frame();
   EXPECT_TRUE(broken->isDone());
   EXPECT_TRUE(broken->failed());
-  for (const char* f : {"scenes/Broken.json", "object \"Player/Eyes\"", "component SceneProbe", "field \"valeu\"", "unknown field"})
+  for (const char* f :
+       {"scenes/Broken.json", "object \"Player/Eyes\"", "component SceneProbe", "field \"valeu\"", "unknown field"})
     EXPECT_NE(broken->error().find(f), std::string::npos) << broken->error();
   EXPECT_FALSE(scenes.LoadScene("Broken"));
   EXPECT_FALSE(scenes.LoadScene("BadRef"));

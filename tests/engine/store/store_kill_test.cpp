@@ -50,8 +50,7 @@ TEST(StoreKill, EveryReturnedWriteSurvivesSigkill) {
     reported.insert(i);
     return true;
   };
-  while (reported.size() < 400 && readOne()) {
-  }
+  while (reported.size() < 400 && readOne()) {}
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

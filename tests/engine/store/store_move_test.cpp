@@ -21,8 +21,9 @@ void WriteDamagedSaveWithLog(const std::string& file) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT, value TEXT);"
-                             "INSERT INTO kv VALUES('PlayerMoney','500');",
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT, value TEXT);"
+                         "INSERT INTO kv VALUES('PlayerMoney','500');",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);

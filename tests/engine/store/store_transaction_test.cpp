@@ -69,8 +69,7 @@ TEST_P(Transactions, CommitKeepsAllCancelKeepsNoneAndNestingJoins) {
     Prefs::Transaction t(*store);
     store->SetInt("kills", 99);
     throw std::runtime_error("cut");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   if (GetParam()) Reopen();
   EXPECT_EQ(store->GetInt("kills"), 3) << "an exception unwinding cancels";
   EXPECT_EQ(store->GetInt("version"), 2);

@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScalerLayout,
                                            // Half way blends in log space: the geometric mean.
                                            ScalerCase{1024, 768, 0.5f, std::sqrt(0.8f * 768.f / 720.f)}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                  "Match" + std::to_string(static_cast<int>(info.param.match * 100));
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "Match" +
+                                  std::to_string(static_cast<int>(info.param.match * 100));
                          });
 
 using RectTransformTest = uitest::UiFixture;
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
       const GridCase& c = info.param;
       std::string name = c.constraint == Grid::Constraint::FixedColumnCount ? "Columns"
                          : c.constraint == Grid::Constraint::FixedRowCount  ? "Rows"
-                                                                             : "Flexible";
+                                                                            : "Flexible";
       if (c.count > 0) name += std::to_string(c.count);
       name += c.corner == Grid::Corner::UpperRight ? "FromUpperRight" : "FromUpperLeft";
       return name + (c.axis == Grid::StartAxis::Vertical ? "ByColumn" : "ByRow");

@@ -71,15 +71,19 @@ TEST_F(MenuFocusTest, ArrowsAndThePadMoveTheFocusAndEnterOrAPresses) {
     ControllerButton pad;
     const char* after;
   } steps[] = {
-      {eng::Key::Right, {}, "B"}, {eng::Key::Right, {}, "C"}, {eng::Key::Right, {}, "C"},  // nothing further right
-      {eng::Key::Down, {}, "C"},  // D is more to the side than below C
-      {eng::Key::Left, {}, "B"}, {eng::Key::Down, {}, "D"},
+      {eng::Key::Right, {}, "B"},         {eng::Key::Right, {}, "C"},
+      {eng::Key::Right, {}, "C"},  // nothing further right
+      {eng::Key::Down, {}, "C"},   // D is more to the side than below C
+      {eng::Key::Left, {}, "B"},          {eng::Key::Down, {}, "D"},
       {0, ControllerButton::DpadUp, "B"}, {0, ControllerButton::DpadLeft, "A"},
-      {eng::Key::Tab, {}, "B"}, {eng::Key::Tab, {}, "C"}, {eng::Key::Tab, {}, "D"}, {eng::Key::Tab, {}, "A"},
+      {eng::Key::Tab, {}, "B"},           {eng::Key::Tab, {}, "C"},
+      {eng::Key::Tab, {}, "D"},           {eng::Key::Tab, {}, "A"},
   };
   for (const Step& s : steps) {
-    if (s.key) Press(s.key);
-    else Pad(s.pad);
+    if (s.key)
+      Press(s.key);
+    else
+      Pad(s.pad);
     EXPECT_EQ(Focused(), s.after) << s.key;
   }
   Press(eng::Key::Return);

@@ -29,8 +29,8 @@ class WorldCanvas : public uitest::UiFixture {
     worldCanvas->renderMode = RenderMode::WorldSpace;
     RectTransform::Of(bar)->sizeDelta = {100, 12};
   }
-  GameObject* Child(const std::string& name, GameObject* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos,
-                    Vec2 size, Color c = Color::White()) {
+  GameObject* Child(const std::string& name, GameObject* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size,
+                    Color c = Color::White()) {
     GameObject* g = w.CreateObject(name, parent);
     auto* rt = RectTransform::Of(g);
     rt->anchorMin = aMin;

@@ -66,8 +66,9 @@ class AdsWorld {
       ui.ui = game->services().ui;
       ui.events = w.GetSystem<EventSystem>();
     }
-    taskCounts = testsupport::ScopedListener(EventStringEnum::OnTaskCount,
-                                             [this](int type, int count) { tasks.push_back({type, count}); });
+    taskCounts = testsupport::ScopedListener(EventStringEnum::OnTaskCount, [this](int type, int count) {
+      tasks.push_back({type, count});
+    });
   }
   testsupport::ScopedListener taskCounts;
 
@@ -119,9 +120,7 @@ class AdsWorld {
   }
 
   // Touches in screen pixels, y up (the window reports y down).
-  void Touch(InputEventType type, Vec2 p, int64_t finger = 0) {
-    testsupport::FeedPointer(ui.input, type, p, finger);
-  }
+  void Touch(InputEventType type, Vec2 p, int64_t finger = 0) { testsupport::FeedPointer(ui.input, type, p, finger); }
   void Tap(Vec2 p) {
     Touch(InputEventType::TouchDown, p);
     Frame();

@@ -119,10 +119,14 @@ TEST_F(AdsTest, ContentSetsTheUnitsAndOneObjectServesTheRun) {
 
 TEST(LocalAdSettingsTest, TheEnvironmentScriptsTheStandInAndBadValuesKeepTheDefaults) {
   std::map<std::string, std::string> env = {
-      {"OUTBREAK_ADS_FILL_RATE", "0.25"},         {"OUTBREAK_ADS_LOAD_DELAY", " 2.5 "},
-      {"OUTBREAK_ADS_DURATION", "3"},             {"OUTBREAK_ADS_LOAD_SCRIPT", "error, NoFill,empty,fill"},
-      {"OUTBREAK_ADS_SHOW_SCRIPT", "fail,play"},  {"OUTBREAK_ADS_OFFLINE", "yes"},
-      {"OUTBREAK_ADS_CONSENT", "declined"},       {"OUTBREAK_ADS_CONSENT_STORED", "0"},
+      {"OUTBREAK_ADS_FILL_RATE", "0.25"},
+      {"OUTBREAK_ADS_LOAD_DELAY", " 2.5 "},
+      {"OUTBREAK_ADS_DURATION", "3"},
+      {"OUTBREAK_ADS_LOAD_SCRIPT", "error, NoFill,empty,fill"},
+      {"OUTBREAK_ADS_SHOW_SCRIPT", "fail,play"},
+      {"OUTBREAK_ADS_OFFLINE", "yes"},
+      {"OUTBREAK_ADS_CONSENT", "declined"},
+      {"OUTBREAK_ADS_CONSENT_STORED", "0"},
       {"OUTBREAK_ADS_LIFETIME", "60"},
   };
   auto lookup = [&env](const char* n) -> const char* {
@@ -134,8 +138,8 @@ TEST(LocalAdSettingsTest, TheEnvironmentScriptsTheStandInAndBadValuesKeepTheDefa
   EXPECT_FLOAT_EQ(s.loadDelay, 2.5f);
   EXPECT_FLOAT_EQ(s.adDuration, 3.f);
   EXPECT_FLOAT_EQ(s.adLifetime, 60.f);
-  EXPECT_EQ(s.loadScript, (std::vector<AdLoadOutcome>{AdLoadOutcome::Error, AdLoadOutcome::NoFill,
-                                                      AdLoadOutcome::Empty, AdLoadOutcome::Fill}));
+  EXPECT_EQ(s.loadScript, (std::vector<AdLoadOutcome>{AdLoadOutcome::Error, AdLoadOutcome::NoFill, AdLoadOutcome::Empty,
+                                                      AdLoadOutcome::Fill}));
   EXPECT_EQ(s.showScript, (std::vector<AdShowOutcome>{AdShowOutcome::Fail, AdShowOutcome::Play}));
   EXPECT_FALSE(s.online);
   EXPECT_EQ(s.consent, AdConsentAnswer::Declined);
@@ -143,10 +147,14 @@ TEST(LocalAdSettingsTest, TheEnvironmentScriptsTheStandInAndBadValuesKeepTheDefa
 
   const LocalAdSettings defaults;
   env = {
-      {"OUTBREAK_ADS_FILL_RATE", "1.5"},      {"OUTBREAK_ADS_LOAD_DELAY", "-1"},
-      {"OUTBREAK_ADS_DURATION", "5s"},        {"OUTBREAK_ADS_INIT_DELAY", "nan"},
-      {"OUTBREAK_ADS_LOAD_SCRIPT", "fill,maybe"}, {"OUTBREAK_ADS_OFFLINE", "sometimes"},
-      {"OUTBREAK_ADS_CONSENT", "granted,declined"}, {"OUTBREAK_ADS_LIFETIME", ""},
+      {"OUTBREAK_ADS_FILL_RATE", "1.5"},
+      {"OUTBREAK_ADS_LOAD_DELAY", "-1"},
+      {"OUTBREAK_ADS_DURATION", "5s"},
+      {"OUTBREAK_ADS_INIT_DELAY", "nan"},
+      {"OUTBREAK_ADS_LOAD_SCRIPT", "fill,maybe"},
+      {"OUTBREAK_ADS_OFFLINE", "sometimes"},
+      {"OUTBREAK_ADS_CONSENT", "granted,declined"},
+      {"OUTBREAK_ADS_LIFETIME", ""},
   };
   LogCapture log;
   s = LocalAdSettings::FromVariables(lookup);

@@ -63,9 +63,8 @@ const std::filesystem::path& Root() {
     auto p = std::filesystem::temp_directory_path() / ("outbreak_bots_" + std::to_string(::getpid()));
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                      ("outbreak_bots_" + std::to_string(::getpid())),
-                                  ec);
+      std::filesystem::remove_all(
+          std::filesystem::temp_directory_path() / ("outbreak_bots_" + std::to_string(::getpid())), ec);
     });
     auto write = [&](const std::string& name) {
       auto f = p / "templates" / "Bots" / (name + ".json");
@@ -78,7 +77,8 @@ const std::filesystem::path& Root() {
           {"name": "Head", "layer": 13, "components": [{"type": "BoxCollider"}, {"type": "BotHitBox", "damageMultiplyer": 3}]},
           {"name": "God", "active": false}]})";
     };
-    for (const char* n : {"G0", "G1", "G2", "G3", "G4", "G5", "G6", "G7", "B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"})
+    for (const char* n :
+         {"G0", "G1", "G2", "G3", "G4", "G5", "G6", "G7", "B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"})
       write(n);
     return p;
   }();
@@ -159,7 +159,8 @@ class BotMatch : public ::testing::Test {
     for (int i = 0; i < points; ++i) {
       GameObject* p = world->CreateObject("Spawn_" + std::to_string(i), spawns);
       // First half at z = -20, second half at z = +20.
-      p->transform()->SetPosition({static_cast<float>(i % (points / 2 ? points / 2 : 1)) * 3.f, 0, i < points / 2 ? -20.f : 20.f});
+      p->transform()->SetPosition(
+          {static_cast<float>(i % (points / 2 ? points / 2 : 1)) * 3.f, 0, i < points / 2 ? -20.f : 20.f});
     }
     GameObject* p = world->CreateObject("Player");
     p->tag = "Player";
@@ -168,7 +169,8 @@ class BotMatch : public ::testing::Test {
     GameObject* c = world->CreateObject("GameController");
     c->SetActive(false);
     gc = c->AddComponent<GameController>();
-    for (int i = 0; i < goods; ++i) gc->allTeamGoodList.push_back(Resources::LoadTemplate("Bots/G" + std::to_string(i)));
+    for (int i = 0; i < goods; ++i)
+      gc->allTeamGoodList.push_back(Resources::LoadTemplate("Bots/G" + std::to_string(i)));
     for (int i = 0; i < bads; ++i) gc->allTeamBadList.push_back(Resources::LoadTemplate("Bots/B" + std::to_string(i)));
     for (int i = 0; i < bads; ++i) gc->soloObjects.push_back(Resources::LoadTemplate("Bots/B" + std::to_string(i)));
     c->SetActive(true);
@@ -211,7 +213,8 @@ TEST(BotMatchRules, HealthBonusBulletScaleRewardAndTexts) {
   EXPECT_EQ(BotMatchRewardFor(-2, 1, false, true).total(), 10300);
   const char* you[] = {"(YOU)", "(YOU)", "(你)", "(你)", "(君)", "(VOCÊS)", "(YOU)"};
   for (int lang = 0; lang <= 6; ++lang) EXPECT_EQ(YouSuffix(lang), you[lang]) << lang;
-  const char* noFill[] = {"No Fill", "No Fill", "广告无填充", "廣告無填充", "記入なしの広告", "Sem Preenchimento", "No Fill"};
+  const char* noFill[] = {"No Fill",        "No Fill",           "广告无填充", "廣告無填充",
+                          "記入なしの広告", "Sem Preenchimento", "No Fill"};
   for (int lang = 0; lang <= 6; ++lang) EXPECT_EQ(NoFillText(lang), noFill[lang]) << lang;
   EXPECT_EQ(GameController::DefaultBotNames().size(), 20u);
   EXPECT_EQ(GameController::DefaultBotNames()[9], "Lsabella");
@@ -221,8 +224,8 @@ TEST(BotMatchRules, PortraitAndKillIconIndicesStayInRange) {
   EXPECT_EQ(HeadSpriteIndexForName("Liam", 9), 109 % 9);
   EXPECT_EQ(HeadSpriteIndexForName("Player4210", 9), 1);  // 0 is read as 1
   EXPECT_EQ(HeadSpriteIndexForName("Player4217", 9), 7);
-  EXPECT_EQ(HeadSpriteIndexForName("Liam", 0), 0);        // no portraits
-  EXPECT_EQ(HeadSpriteIndexForName("Liam", 1), 0);        // one portrait: that one
+  EXPECT_EQ(HeadSpriteIndexForName("Liam", 0), 0);  // no portraits
+  EXPECT_EQ(HeadSpriteIndexForName("Liam", 1), 0);  // one portrait: that one
   EXPECT_EQ(HeadSpriteIndexForName("", 9), 1);
   for (int n : {-3, -1, 5, 99}) EXPECT_EQ(KillInfoTips::GotTypeNum(n), 1) << n;
   for (int n = 0; n < 5; ++n) EXPECT_EQ(KillInfoTips::GotTypeNum(n), n);

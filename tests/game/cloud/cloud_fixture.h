@@ -22,7 +22,8 @@ using eng::Prefs;
 // What a merge may change, as text, key by key.
 inline std::map<std::string, std::string> RecordKeys() {
   std::map<std::string, std::string> m;
-  for (const char* k : {"weapon", "character", "SelfName"}) m[k] = Prefs::HasKey(k) ? Prefs::GetString(k, "") : "<absent>";
+  for (const char* k : {"weapon", "character", "SelfName"})
+    m[k] = Prefs::HasKey(k) ? Prefs::GetString(k, "") : "<absent>";
   for (const char* k : {"PlayerMoney", "PlayerTickets", "KillNum", "HeadshotNum", "SelfHeadIndex", "CsShootGrenadeNum",
                         "CsShootHealthNum", "RewardTimes", "TeamMode", "SavedDataVersion", "NormalMap0", "NormalMap1",
                         "NormalMap2", "NormalMap3", "NormalMap4"})
@@ -35,7 +36,8 @@ class EventLog {
  public:
   EventLog() {
     ids_.push_back(Events().AddEventListener(EventStringEnum::OnSelfInfoChanged, [this] { seen.push_back("self"); }));
-    ids_.push_back(Events().AddEventListener(EventStringEnum::OnUnlockWeaponChanged, [this] { seen.push_back("unlock"); }));
+    ids_.push_back(
+        Events().AddEventListener(EventStringEnum::OnUnlockWeaponChanged, [this] { seen.push_back("unlock"); }));
     money_ = Events().AddEventListener(EventStringEnum::OnMoneyNumChanged,
                                        [this](int before) { seen.push_back("money:" + std::to_string(before)); });
   }

@@ -64,9 +64,8 @@ class GamesTest : public CloudTest {
  protected:
   void SetUp() override {
     CloudTest::SetUp();
-    root = fs::temp_directory_path() /
-           ("outbreak_cloud_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() / ("outbreak_cloud_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root);
   }

@@ -236,7 +236,7 @@ TEST_F(GamesTest, TheBoardsRankTheAccountsBestAmongTheSameOtherPlayersOnEveryDev
 }
 
 TEST_F(GamesTest, ServiceSettingsComeFromTheEnvironmentAndBadValuesKeepTheDefaults) {
-  std::map<std::string, std::string> env = {{"OUTBREAK_GAMES_SUPPORTED", "0"}, {"OUTBREAK_GAMES_OFFLINE", "1"},
+  std::map<std::string, std::string> env = {{"OUTBREAK_GAMES_SUPPORTED", "0"},   {"OUTBREAK_GAMES_OFFLINE", "1"},
                                             {"OUTBREAK_GAMES_SIGNIN", "refuse"}, {"OUTBREAK_GAMES_DELAY", "2.5"},
                                             {"OUTBREAK_GAMES_COMMIT", "fail"},   {"OUTBREAK_GAMES_SLOT", "damaged"},
                                             {"OUTBREAK_GAMES_USER", "Zed"},      {"OUTBREAK_GAMES_PLAYERS", "7"}};

@@ -92,10 +92,8 @@ TEST_F(CloudTest, AMapLevelPartThatIsNoNumberKeepsItsPlace) {
     const char* text;
     std::vector<int> expected;  // NormalMap0..4 after the merge
   } cases[] = {
-      {"3,5,0,0,0", {3, 5, 0, 0, 0}},
-      {"3,x,5", {3, 9, 5, 9, 9}},    // the second map keeps its own 9
-      {"3,,5,1.5,7", {3, 9, 5, 9, 7}},
-      {"4", {4, 9, 9, 9, 9}},
+      {"3,5,0,0,0", {3, 5, 0, 0, 0}},   {"3,x,5", {3, 9, 5, 9, 9}},  // the second map keeps its own 9
+      {"3,,5,1.5,7", {3, 9, 5, 9, 7}},  {"4", {4, 9, 9, 9, 9}},
       {"1,2,3,4,5,6", {1, 2, 3, 4, 5}},  // maps the game doesn't have are left out
   };
   for (const Case& c : cases) {
@@ -132,8 +130,8 @@ TEST_F(CloudTest, TheCharacterTokenIsWrittenOnlyWhenItIsANumberAndReadBackDigitF
   struct Case {
     const char* stored;  // nullptr: key absent
     bool written;
-  } cases[] = {{nullptr, false}, {"", false}, {"10a1", false}, {"0110", false}, {" 11", false}, {"0", true},
-               {"1101", true}};
+  } cases[] = {{nullptr, false}, {"", false}, {"10a1", false}, {"0110", false},
+               {" 11", false},   {"0", true}, {"1101", true}};
   for (const Case& c : cases) {
     Prefs::Install(eng::KeyValueStore::OpenInMemory());
     if (c.stored) Prefs::SetString("character", c.stored);
@@ -254,7 +252,7 @@ TEST_F(CloudTest, DisplayNamesAreCutAt24UnitsWithoutSplittingACharacter) {
       {"A", "A   "},
       {"Ace", "Ace"},
       {std::string(30, 'x'), std::string(24, 'x')},
-      {std::string(23, 'x') + emoji, std::string(23, 'x')},             // the pair would be split: it goes
+      {std::string(23, 'x') + emoji, std::string(23, 'x')},                // the pair would be split: it goes
       {std::string(22, 'x') + emoji + "y", std::string(22, 'x') + emoji},  // 24 units exactly
       {std::string(24, 'x') + cjk, std::string(24, 'x')},
       {std::string(23, 'x') + cjk + cjk, std::string(23, 'x') + cjk},

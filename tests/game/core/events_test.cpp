@@ -57,9 +57,11 @@ TEST_F(Bus, EveryTypedFormDeliversItsArguments) {
   bus.AddEventListener("float", [&](float v) { got.push_back(std::to_string(v)); });
   bus.AddEventListener("bool", [&](bool v) { got.push_back(v ? "yes" : "no"); });
   bus.AddEventListener("string", [&](const std::string& v) { got.push_back(v); });
-  bus.AddEventListener("damage", [&](eng::Transform* t, bool b) { got.push_back(t->gameObject()->name + (b ? "+" : "-")); });
+  bus.AddEventListener("damage",
+                       [&](eng::Transform* t, bool b) { got.push_back(t->gameObject()->name + (b ? "+" : "-")); });
   bus.AddEventListener("three", [&](int a, float b, std::string c) { got.push_back(std::to_string(a + int(b)) + c); });
-  bus.AddEventListener("four", [&](int a, int b, int c, bool d) { got.push_back(std::to_string(a + b + c) + (d ? "!" : "")); });
+  bus.AddEventListener("four",
+                       [&](int a, int b, int c, bool d) { got.push_back(std::to_string(a + b + c) + (d ? "!" : "")); });
 
   bus.TriggerEvent("none");
   bus.TriggerEvent("int", -3);
@@ -130,9 +132,10 @@ TEST_F(Bus, MismatchedAddOrRemoveIsRaisedWithTheBusMessage) {
     bus.RemoveEventListener("ON_SENSITIVITY_VALUE_CHANGED_EVENT", &l, &Listener::OnMap);
     FAIL() << "no error raised";
   } catch (const EventSignatureError& e) {
-    EXPECT_STREQ(e.what(),
-                 "trying to remove incorrect eventCode Is ON_SENSITIVITY_VALUE_CHANGED_EVENT  need Listener eventCode Is "
-                 "void(float) , given listener eventCode Is void(string).");
+    EXPECT_STREQ(
+        e.what(),
+        "trying to remove incorrect eventCode Is ON_SENSITIVITY_VALUE_CHANGED_EVENT  need Listener eventCode Is "
+        "void(float) , given listener eventCode Is void(string).");
   }
   // The failed calls changed nothing.
   EXPECT_EQ(bus.ListenerCount("ON_SENSITIVITY_VALUE_CHANGED_EVENT"), 1);

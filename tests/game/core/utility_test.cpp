@@ -52,11 +52,11 @@ TEST_F(Utility, FindDeepChildSearchOrder) {
   eng::Transform* cy = Child(c, "Y");
   c->gameObject()->SetActive(false);
 
-  EXPECT_EQ(GameUtility::FindDeepChild(root, "X"), ax);   // not a1x (plain depth-first), not bx (breadth-first)
+  EXPECT_EQ(GameUtility::FindDeepChild(root, "X"), ax);  // not a1x (plain depth-first), not bx (breadth-first)
   EXPECT_EQ(GameUtility::FindDeepChild(a1, "X"), a1x);
   EXPECT_EQ(GameUtility::FindDeepChild(b, "X"), bx);
   EXPECT_EQ(GameUtility::FindDeepChild(root, "A1"), a1);
-  EXPECT_EQ(GameUtility::FindDeepChild(root, "Y"), cy);    // inactive objects are searched too
+  EXPECT_EQ(GameUtility::FindDeepChild(root, "Y"), cy);          // inactive objects are searched too
   EXPECT_EQ(GameUtility::FindDeepChild(root, "Root"), nullptr);  // descendants only
   EXPECT_EQ(GameUtility::FindDeepChild(root, "A/A1"), nullptr);  // a name, not a path
   EXPECT_EQ(GameUtility::FindDeepChild(nullptr, "X"), nullptr);
@@ -71,7 +71,8 @@ TEST_F(Utility, DelayTimeCallsBackAfterItsTimeInFixedSteps) {
   auto* u = w.CreateObject("Utility")->AddComponent<GameUtility>();
   EXPECT_EQ(GameUtility::instance, u);
   int fired = 0;
-  u->DelayTime(0.5f, [&] { ++fired; }, true);
+  u->DelayTime(
+      0.5f, [&] { ++fired; }, true);
   EXPECT_EQ(w.scheduler().RunningCount(u), 1);
   for (int i = 0; i < 27; ++i) w.Step(1 / 60.f);  // 0.45 s
   EXPECT_EQ(fired, 0);
@@ -89,8 +90,10 @@ TEST_F(Utility, DelayTimeCallsBackAfterItsTimeInFixedSteps) {
 TEST_F(Utility, InGameDelaysPauseWithTheGameOthersDoNot) {
   auto* u = w.CreateObject("Utility")->AddComponent<GameUtility>();
   bool inGame = false, menu = false;
-  u->DelayTime(0.2f, [&] { inGame = true; }, true);
-  u->DelayTime(0.2f, [&] { menu = true; }, false);
+  u->DelayTime(
+      0.2f, [&] { inGame = true; }, true);
+  u->DelayTime(
+      0.2f, [&] { menu = true; }, false);
   w.clock().timeScale = 0.f;
   for (int i = 0; i < 30; ++i) w.Step(1 / 60.f);
   EXPECT_FALSE(inGame);
@@ -104,7 +107,8 @@ TEST_F(Utility, StopAllDelayTimeLeavesSkinChanges) {
   auto* u = w.CreateObject("Utility")->AddComponent<GameUtility>();
   int delays = 0, skins = 0;
   u->DelayTime(0.1f, [&] { ++delays; });
-  u->DelayTime(0.3f, [&] { ++delays; }, false);
+  u->DelayTime(
+      0.3f, [&] { ++delays; }, false);
   u->DelayTimeChangeSkin(0.1f, [&] { ++skins; });
   u->stopAllDelayTime();
   for (int i = 0; i < 40; ++i) w.Step(1 / 60.f);
@@ -113,9 +117,11 @@ TEST_F(Utility, StopAllDelayTimeLeavesSkinChanges) {
 }
 
 TEST(DateTimeText, RoundTripsThroughTheOneFixedForm) {
-  const std::vector<DateTime> moments = {
-      {2026, 12, 23, 14, 5, 9}, {1970, 1, 1, 0, 0, 0}, {2024, 2, 29, 23, 59, 59}, {1, 1, 1, 0, 0, 0},
-      {9999, 12, 31, 23, 59, 59}};
+  const std::vector<DateTime> moments = {{2026, 12, 23, 14, 5, 9},
+                                         {1970, 1, 1, 0, 0, 0},
+                                         {2024, 2, 29, 23, 59, 59},
+                                         {1, 1, 1, 0, 0, 0},
+                                         {9999, 12, 31, 23, 59, 59}};
   for (const DateTime& d : moments) {
     const std::string text = d.ToString();
     auto back = DateTime::Parse(text);
@@ -126,11 +132,11 @@ TEST(DateTimeText, RoundTripsThroughTheOneFixedForm) {
 }
 
 TEST(DateTimeText, UnreadableTextIsNothing) {
-  for (const char* text : {"", "2026-12-23", "2026-12-23 14:05", "2026-12-23T14:05:09", "2026/12/23 14:05:09",
-                           "23/12/2026 14:05:09", "2026-12-23 14:05:09 ", " 2026-12-23 14:05:09", "2026-13-01 00:00:00",
-                           "2026-02-29 00:00:00", "2026-04-31 00:00:00", "2026-12-00 00:00:00", "2026-12-23 24:00:00",
-                           "2026-12-23 14:60:00", "2026-12-23 14:05:60", "0000-01-01 00:00:00", "2026-1a-23 14:05:09",
-                           "12/23/2026 2:05:09 PM"})
+  for (const char* text :
+       {"", "2026-12-23", "2026-12-23 14:05", "2026-12-23T14:05:09", "2026/12/23 14:05:09", "23/12/2026 14:05:09",
+        "2026-12-23 14:05:09 ", " 2026-12-23 14:05:09", "2026-13-01 00:00:00", "2026-02-29 00:00:00",
+        "2026-04-31 00:00:00", "2026-12-00 00:00:00", "2026-12-23 24:00:00", "2026-12-23 14:60:00",
+        "2026-12-23 14:05:60", "0000-01-01 00:00:00", "2026-1a-23 14:05:09", "12/23/2026 2:05:09 PM"})
     EXPECT_FALSE(DateTime::Parse(text)) << '"' << text << '"';
 }
 
@@ -157,10 +163,8 @@ TEST(DateTimeCalendar, SecondsSince1970OnTheLocalCalendar) {
     int64_t seconds;
   };
   const std::vector<Row> rows = {
-      {{1970, 1, 1, 0, 0, 0}, 0},
-      {{1970, 1, 2, 0, 0, 1}, 86401},
-      {{1969, 12, 31, 23, 59, 59}, -1},
-      {{2026, 12, 23, 14, 5, 9}, 1798034709},
+      {{1970, 1, 1, 0, 0, 0}, 0},         {{1970, 1, 2, 0, 0, 1}, 86401},
+      {{1969, 12, 31, 23, 59, 59}, -1},   {{2026, 12, 23, 14, 5, 9}, 1798034709},
       {{2000, 3, 1, 0, 0, 0}, 951868800},
   };
   for (const Row& r : rows) {
@@ -210,9 +214,9 @@ TEST_F(Utility, SameDayFollowsTheInstalledClock) {
 
 TEST(SecondToMinute, MinutesAndTwoDigitSeconds) {
   const std::vector<std::pair<float, const char*>> rows = {
-      {0.f, "0:00"},   {5.f, "0:05"},    {59.9f, "0:59"}, {60.f, "1:00"},
-      {65.f, "1:05"},  {600.f, "10:00"}, {3725.f, "62:05"}, {-3.f, "0:00"},
-      {std::numeric_limits<float>::quiet_NaN(), "0:00"},
+      {0.f, "0:00"},     {5.f, "0:05"},  {59.9f, "0:59"},
+      {60.f, "1:00"},    {65.f, "1:05"}, {600.f, "10:00"},
+      {3725.f, "62:05"}, {-3.f, "0:00"}, {std::numeric_limits<float>::quiet_NaN(), "0:00"},
   };
   for (auto& [t, text] : rows) EXPECT_EQ(GameUtility::SecondToMinute(t), text) << t;
 }

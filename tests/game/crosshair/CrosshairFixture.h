@@ -100,9 +100,7 @@ class CrosshairTest : public ::testing::Test {
   }
 
   // ---- touches, as the platform delivers them (y up here, turned over) ----
-  void Pointer(InputEventType type, Vec2 p, int64_t finger) {
-    testsupport::FeedPointer(sys.input, type, p, finger);
-  }
+  void Pointer(InputEventType type, Vec2 p, int64_t finger) { testsupport::FeedPointer(sys.input, type, p, finger); }
   Vec2 StickCentre() {
     Transform* base = controls->transform()->Find("ControlsCanvas/Controls/moveJoystick/Base");
     return base ? RectTransform::Of(base->gameObject())->worldRect().center() : Vec2(-1000);
@@ -119,12 +117,13 @@ class CrosshairTest : public ::testing::Test {
   // ---- the world ----
   // A zombie standing at (x, 0, z), facing the player, its brain and legs off.
   GameObject* Zombie(float x, float z, const std::string& path = "Zombies/Zombie1") {
-    GameObject* g = Resources::Instantiate(w, Resources::LoadTemplate(path), nullptr, Vec3(x, 0, z),
-                                           LookRotation(Vec3(0, 0, -1)));
+    GameObject* g =
+        Resources::Instantiate(w, Resources::LoadTemplate(path), nullptr, Vec3(x, 0, z), LookRotation(Vec3(0, 0, -1)));
     if (!g) return nullptr;
     if (auto* ai = g->GetComponent<AI>()) ai->SetEnabled(false);
     for (Component* c : g->GetComponents<Component>())
-      if (c->typeName() == std::string("NPCAttack") || c->typeName() == std::string("NavMeshAgent")) c->SetEnabled(false);
+      if (c->typeName() == std::string("NPCAttack") || c->typeName() == std::string("NavMeshAgent"))
+        c->SetEnabled(false);
     return g;
   }
   GameObject* Wall(Vec3 centre, Vec3 size) {

@@ -173,15 +173,14 @@ TEST_P(CrosshairWeapon, HelpsOnlyWhereTheWeaponAndSettingAllow) {
   EXPECT_EQ(pic->visible, !c.zoomed) << "the scope picture replaces the crosshair";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CrosshairWeapon,
-    ::testing::Values(WeaponCase{"Rifle", true, false, false, true, true, true},
-                      WeaponCase{"AutoFireOff", true, false, false, false, true, false},
-                      WeaponCase{"NoAssistWeapon", false, false, false, true, false, false},
-                      WeaponCase{"ScopeZoomedBlocks", true, true, true, true, false, false},
-                      WeaponCase{"ScopeUnzoomed", true, true, false, true, true, true},
-                      WeaponCase{"ZoomedWithoutBlock", true, false, true, true, true, true}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CrosshairWeapon,
+                         ::testing::Values(WeaponCase{"Rifle", true, false, false, true, true, true},
+                                           WeaponCase{"AutoFireOff", true, false, false, false, true, false},
+                                           WeaponCase{"NoAssistWeapon", false, false, false, true, false, false},
+                                           WeaponCase{"ScopeZoomedBlocks", true, true, true, true, false, false},
+                                           WeaponCase{"ScopeUnzoomed", true, true, false, true, true, true},
+                                           WeaponCase{"ZoomedWithoutBlock", true, false, true, true, true, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(CrosshairTest, StoredAutoFireIsReadEveryFrame) {
   GiveWeapon();

@@ -61,16 +61,26 @@ TEST_F(Tables, TeamMapLockRules) {
     bool open;
   };
   const std::vector<Row> rows = {
-      {0, "", 0, false, true},           {1, "", 0, false, true},
-      {2, "", 0, false, true},           {-1, "", 0, false, true},
-      {5, "", 0, false, true},           {6, "", 0, false, true},
-      {3, "NormalMap0", 4, false, false}, {3, "NormalMap0", 5, false, true},
-      {3, "NormalMap1", 20, false, false}, {3, "NormalMap0", 0, true, true},
-      {4, "NormalMap1", 4, false, false}, {4, "NormalMap1", 5, false, true},
-      {4, "NormalMap0", 20, false, false}, {4, "", 0, true, true},
-      {7, "NormalMap2", 4, false, false}, {7, "NormalMap2", 5, false, true},
-      {8, "NormalMap3", 4, false, false}, {8, "NormalMap3", 5, false, true},
-      {9, "NormalMap3", 20, false, false}, {9, "", 0, true, true},
+      {0, "", 0, false, true},
+      {1, "", 0, false, true},
+      {2, "", 0, false, true},
+      {-1, "", 0, false, true},
+      {5, "", 0, false, true},
+      {6, "", 0, false, true},
+      {3, "NormalMap0", 4, false, false},
+      {3, "NormalMap0", 5, false, true},
+      {3, "NormalMap1", 20, false, false},
+      {3, "NormalMap0", 0, true, true},
+      {4, "NormalMap1", 4, false, false},
+      {4, "NormalMap1", 5, false, true},
+      {4, "NormalMap0", 20, false, false},
+      {4, "", 0, true, true},
+      {7, "NormalMap2", 4, false, false},
+      {7, "NormalMap2", 5, false, true},
+      {8, "NormalMap3", 4, false, false},
+      {8, "NormalMap3", 5, false, true},
+      {9, "NormalMap3", 20, false, false},
+      {9, "", 0, true, true},
   };
   for (const Row& r : rows) {
     eng::Prefs::DeleteAll();
@@ -106,9 +116,8 @@ TEST_F(Tables, ZombieLevelRewards) {
     int tickets;
   };
   const std::vector<Row> rows = {
-      {0, 0, 2000, 0},  {1, 0, 2300, 0}, {7, 7, 4100, 0},  {7, 8, 300, 0},  {3, 3, 2900, 0},
-      {4, 4, 3200, 2},  {9, 9, 4700, 3}, {9, 10, 300, 0},  {14, 14, 6200, 4}, {19, 19, 7700, 5},
-      {19, 20, 300, 0}, {18, 0, 7400, 0},
+      {0, 0, 2000, 0}, {1, 0, 2300, 0}, {7, 7, 4100, 0},   {7, 8, 300, 0},    {3, 3, 2900, 0},  {4, 4, 3200, 2},
+      {9, 9, 4700, 3}, {9, 10, 300, 0}, {14, 14, 6200, 4}, {19, 19, 7700, 5}, {19, 20, 300, 0}, {18, 0, 7400, 0},
   };
   g.currentMapName = "NormalMap4";
   for (const Row& r : rows) {

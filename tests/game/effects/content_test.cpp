@@ -38,9 +38,9 @@ TEST_F(EffectsTest, TheGamePoolHoldsEverySlot) {
     EXPECT_NE(s->GetComponent<ShellEjector>(), nullptr) << slot;
     EXPECT_NE(s->GetComponent<Rigidbody>(), nullptr) << slot;
   }
-  for (int slot : {fx->fleshImpactIndex, fx->defaultImpactIndex, fx->metalImpactIndex, fx->woodImpactIndex,
-                   fx->dirtImpactIndex, fx->waterImpactIndex, fx->glassImpactIndex, fx->meleeImpactIndex,
-                   fx->explosionIndex}) {
+  for (int slot :
+       {fx->fleshImpactIndex, fx->defaultImpactIndex, fx->metalImpactIndex, fx->woodImpactIndex, fx->dirtImpactIndex,
+        fx->waterImpactIndex, fx->glassImpactIndex, fx->meleeImpactIndex, fx->explosionIndex}) {
     GameObject* e = first(slot);
     EXPECT_NE(e->GetComponent<EffectLifetime>(), nullptr) << slot;
     EXPECT_FALSE(e->GetComponentsInChildren<ParticleSystem>().empty()) << slot;

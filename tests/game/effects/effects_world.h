@@ -83,9 +83,7 @@ class EffectsTest : public ::testing::Test {
   }()};
   World& w = game.world();
 
-  void SetUp() override {
-    RegisterOnce();
-  }
+  void SetUp() override { RegisterOnce(); }
   void TearDown() override {
     ObjectPool::instance.reset();
     ImpactEffects::instance.reset();

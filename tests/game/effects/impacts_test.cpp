@@ -89,14 +89,10 @@ TEST_F(ImpactTest, TheSurfacePicksTheEffect) {
     int ImpactEffects::*slot;
   };
   const Case cases[] = {
-      {"Untagged", 0, false, &ImpactEffects::defaultImpactIndex},
-      {"Metal", 0, false, &ImpactEffects::metalImpactIndex},
-      {"Wood", 0, false, &ImpactEffects::woodImpactIndex},
-      {"Dirt", 0, false, &ImpactEffects::dirtImpactIndex},
-      {"Glass", 0, false, &ImpactEffects::glassImpactIndex},
-      {"Water", 4, true, &ImpactEffects::waterImpactIndex},
-      {"Metal", 0, true, &ImpactEffects::meleeImpactIndex},
-      {"Flesh", 0, true, &ImpactEffects::fleshImpactIndex},
+      {"Untagged", 0, false, &ImpactEffects::defaultImpactIndex}, {"Metal", 0, false, &ImpactEffects::metalImpactIndex},
+      {"Wood", 0, false, &ImpactEffects::woodImpactIndex},        {"Dirt", 0, false, &ImpactEffects::dirtImpactIndex},
+      {"Glass", 0, false, &ImpactEffects::glassImpactIndex},      {"Water", 4, true, &ImpactEffects::waterImpactIndex},
+      {"Metal", 0, true, &ImpactEffects::meleeImpactIndex},       {"Flesh", 0, true, &ImpactEffects::fleshImpactIndex},
       {"Untagged", 13, false, &ImpactEffects::fleshImpactIndex},  // a body part without its tag
   };
   float x = 0;
@@ -193,8 +189,9 @@ TEST_F(ImpactTest, TracersTakeTheirLengthFromTheShotOrTheWater) {
     float expected;
   };
   const Case cases[] = {
-      {false, true, 40, 5, 40}, {true, true, 40, 5, 5},   {false, true, 0, 5, 90},
-      {true, true, 40, 0, fx->swimTracerRange},         {true, false, 40, 5, 40},
+      {false, true, 40, 5, 40}, {true, true, 40, 5, 5},
+      {false, true, 0, 5, 90},  {true, true, 40, 0, fx->swimTracerRange},
+      {true, false, 40, 5, 40},
   };
   for (const Case& c : cases) {
     walker->holdingBreath = c.underWater;

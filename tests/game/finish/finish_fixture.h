@@ -161,9 +161,7 @@ class FinishFixture : public ::testing::Test {
   void Seconds(float s) { Frame(static_cast<int>(s * 60.f + 0.5f)); }
 
   // Touches in screen pixels, y up (the window reports y down).
-  void Touch(InputEventType type, Vec2 p, int64_t finger) {
-    testsupport::FeedPointer(ui.input, type, p, finger);
-  }
+  void Touch(InputEventType type, Vec2 p, int64_t finger) { testsupport::FeedPointer(ui.input, type, p, finger); }
   static Vec2 CenterOf(Button* b) { return b->GetComponent<RectTransform>()->worldRect().center(); }
   void TapAt(Vec2 p) {
     Touch(InputEventType::TouchDown, p, 1);

@@ -59,15 +59,14 @@ TEST_P(Sight, NoticesOnlyWhatItCanSee) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Sight,
-    ::testing::Values(SightCase{"InTheOpen", 2.5f, {3, 0, -1}, 1.6f, 30, true},
-                      SightCase{"BehindAWall", 2.5f, {0, 0, 3}, 1.6f, 30, false},
-                      SightCase{"BehindItsBack", 2.5f, {0, 0, -8}, 1.6f, 30, false},
-                      SightCase{"OutOfRange", 2.5f, {3, 0, -1}, 1.6f, 3, false},
-                      SightCase{"OverALowWall", 1.2f, {0, 0, 3}, 1.6f, 30, true},
-                      SightCase{"CrouchedBehindALowWall", 1.2f, {0, 0, 3}, 0.3f, 30, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Sight,
+                         ::testing::Values(SightCase{"InTheOpen", 2.5f, {3, 0, -1}, 1.6f, 30, true},
+                                           SightCase{"BehindAWall", 2.5f, {0, 0, 3}, 1.6f, 30, false},
+                                           SightCase{"BehindItsBack", 2.5f, {0, 0, -8}, 1.6f, 30, false},
+                                           SightCase{"OutOfRange", 2.5f, {3, 0, -1}, 1.6f, 3, false},
+                                           SightCase{"OverALowWall", 1.2f, {0, 0, 3}, 1.6f, 30, true},
+                                           SightCase{"CrouchedBehindALowWall", 1.2f, {0, 0, 3}, 0.3f, 30, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZombieAI, ChasesOnTheMeshAndStrikesAtItsRate) {
   AiWorld w;
@@ -196,8 +195,8 @@ TEST(PartnerAI, FollowsThePlayerThenGoesForAZombie) {
   AITarget* player = w.Player({6, 0, 6});
   AI* partner = w.Npc("Partner", 1, {-6, 0, -6});
   partner->followDistance = 3;
-  ASSERT_TRUE(w.StepUntil(
-      [&] { return Flat(partner->transform()->position(), player->transform()->position()) < 3.2f; }, 15));
+  ASSERT_TRUE(
+      w.StepUntil([&] { return Flat(partner->transform()->position(), player->transform()->position()) < 3.2f; }, 15));
   w.Step(60);
   EXPECT_EQ(partner->target.get(), nullptr) << "its own side is no target";
   EXPECT_EQ(player->hitsTaken(), 0);

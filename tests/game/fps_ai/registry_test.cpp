@@ -175,8 +175,9 @@ TEST_F(Spawning, ACorpseTakesTheCharactersPoseAndIsPushedAway) {
   EXPECT_LT(eng::QuatAngle(cc->rotation(), chestRot), 0.01f);
   EXPECT_LT(glm::distance(cc->Find("Head")->position(), headAt), 1e-4f) << "nested namesakes follow";
   // A part without a namesake keeps its place in the corpse.
-  EXPECT_LT(glm::distance(corpse->transform()->Find("Tail")->position(),
-                          corpse->transform()->TransformPoint({0, 0.5f, -1})), 1e-4f);
+  EXPECT_LT(
+      glm::distance(corpse->transform()->Find("Tail")->position(), corpse->transform()->TransformPoint({0, 0.5f, -1})),
+      1e-4f);
   auto* remover = corpse->GetComponent<RemoveBody>();
   ASSERT_NE(remover, nullptr);
   EXPECT_TRUE(remover->enabled());

@@ -119,8 +119,8 @@ struct DeadzoneCase {
 };
 
 TEST(InputControlTest, RadialDeadzone) {
-  const DeadzoneCase cases[] = {{{0.1f, 0}, {0, 0}}, {{0, 0.6f}, {0, 0.5f}}, {{0, 1}, {0, 1}},
-                                {{-0.6f, 0}, {-0.5f, 0}}, {{0.2f, 0}, {0, 0}}};
+  const DeadzoneCase cases[] = {
+      {{0.1f, 0}, {0, 0}}, {{0, 0.6f}, {0, 0.5f}}, {{0, 1}, {0, 1}}, {{-0.6f, 0}, {-0.5f, 0}}, {{0.2f, 0}, {0, 0}}};
   for (const auto& c : cases) {
     Vec2 got = InputControl::ApplyDeadzone(c.in, 0.2f);
     EXPECT_NEAR(got.x, c.out.x, 1e-5f);

@@ -18,7 +18,9 @@ struct SpeedCase {
 };
 
 TEST_F(MovementTest, GroundSpeedFollowsTheStance) {
-  const SpeedCase cases[] = {{"walk", false, false, 4.f}, {"sprint", true, false, 7.f}, {"crouch", false, true, 2.f},
+  const SpeedCase cases[] = {{"walk", false, false, 4.f},
+                             {"sprint", true, false, 7.f},
+                             {"crouch", false, true, 2.f},
                              {"crouch blocks sprint", true, true, 2.f}};
   float x = -20;
   for (const SpeedCase& c : cases) {
@@ -182,8 +184,8 @@ struct StepCase {
 };
 
 TEST_F(MovementTest, StepsUpASmallStepButNotAWall) {
-  const StepCase cases[] = {{"kerb", 0.25f, true}, {"stair", 0.33f, true}, {"wall", 1.0f, false},
-                            {"just too high", 0.45f, false}};
+  const StepCase cases[] = {
+      {"kerb", 0.25f, true}, {"stair", 0.33f, true}, {"wall", 1.0f, false}, {"just too high", 0.45f, false}};
   float x = -20;
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,7 +236,7 @@ TEST_F(MovementTest, WalksUpGentleSlopesButNotSteepOnes) {
 }
 
 TEST_F(MovementTest, ForwardInputClimbsALadderOntoTheLedge) {
-  Box("Ledge", Vec3(0, 1.5f, 5), Vec3(4, 3, 4));                  // front face z = 3, top y = 3
+  Box("Ledge", Vec3(0, 1.5f, 5), Vec3(4, 3, 4));  // front face z = 3, top y = 3
   Box("LadderVolume", Vec3(0, 1.8f, 2.6f), Vec3(1.5f, 3.6f, 0.8f), true)->AddComponent<Ladder>();
   Rig r = MakePlayer(Vec3(0, 0.05f, 1.f));
   Run(0.2f);

@@ -33,9 +33,12 @@ struct DamageCase {
 TEST_F(HealthTest, DamageSubtractsAndStopsAtZero) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const DamageCase cases[] = {
-      {"hit", 100, 30, 70, false},          {"exactly lethal", 30, 30, 0, true},
-      {"overkill", 20, 500, 0, true},       {"negative is no heal", 50, -20, 50, false},
-      {"zero", 50, 0, 50, false},           {"not a number", 50, nan, 50, false},
+      {"hit", 100, 30, 70, false},
+      {"exactly lethal", 30, 30, 0, true},
+      {"overkill", 20, 500, 0, true},
+      {"negative is no heal", 50, -20, 50, false},
+      {"zero", 50, 0, 50, false},
+      {"not a number", 50, nan, 50, false},
       {"a sliver left", 10, 9.99f, 0.01f, false},
   };
   for (const DamageCase& c : cases) {
@@ -95,8 +98,8 @@ TEST_F(HealthTest, EnemyDamageReachesThePlayerThroughItsColliders) {
 TEST(FpsPlayerRegistryTest, ComponentsAreCreatedAndFilledByName) {
   ComponentRegistry reg;
   RegisterFpsPlayerComponents(reg);
-  for (const char* n : {"FPSPlayer", "FPSRigidBodyWalker", "InputControl", "SmoothMouseLook", "CameraControl", "Ladder",
-                        "WaterZone"})
+  for (const char* n :
+       {"FPSPlayer", "FPSRigidBodyWalker", "InputControl", "SmoothMouseLook", "CameraControl", "Ladder", "WaterZone"})
     EXPECT_TRUE(reg.Has(n)) << n;
   auto type = reg.Find("FPSRigidBodyWalker");
   ASSERT_TRUE(type);

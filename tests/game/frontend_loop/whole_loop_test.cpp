@@ -93,7 +93,9 @@ class WholeLoop : public ::testing::Test {
     testsupport::FeedPointer(services.input, InputEventType::TouchUp, at, 5);
     Step();
   }
-  static UIType Front() { return UIMainController::instance ? UIMainController::instance->GetCurrentUIType() : UIType::UnKnown; }
+  static UIType Front() {
+    return UIMainController::instance ? UIMainController::instance->GetCurrentUIType() : UIType::UnKnown;
+  }
   static UIType PopUp() {
     return UIMainController::instance ? UIMainController::instance->GetCurrentHTTPUIType() : UIType::UnKnown;
   }

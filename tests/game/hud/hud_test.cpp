@@ -235,8 +235,13 @@ TEST_F(HudTest, TargetLabelShowsTheHealthOfTheZombieAhead) {
 }
 
 TEST(NameTipsFormat, RoundsHalfAwayAndPrintsNothingForZero) {
-  for (auto [pct, text] : {std::pair{75.f, "HP: 75%"}, {74.5f, "HP: 75%"}, {74.4f, "HP: 74%"}, {100.f, "HP: 100%"},
-                           {0.4f, "HP: %"}, {0.f, "HP: %"}, {NAN, "HP: %"}})
+  for (auto [pct, text] : {std::pair{75.f, "HP: 75%"},
+                           {74.5f, "HP: 75%"},
+                           {74.4f, "HP: 74%"},
+                           {100.f, "HP: 100%"},
+                           {0.4f, "HP: %"},
+                           {0.f, "HP: %"},
+                           {NAN, "HP: %"}})
     EXPECT_EQ(NameTips::FormatHp(pct), text) << pct;
 }
 

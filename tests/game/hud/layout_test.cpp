@@ -56,13 +56,14 @@ TEST_P(HudLayout, FitsAndKeepsClearOfTheControls) {
     }
     EXPECT_GE(texts, 10);
     // The top-band pieces keep apart from each other.
-    std::vector<std::string> blocks = {"HudCanvas/Health", "HudCanvas/Weapon", "HudCanvas/Zombies",
-                                       "HudCanvas/Button_Set", "HudCanvas/PickUp", "HudCanvas/NoBulletTip",
-                                       "HudCanvas/KillBadge", "HudCanvas/HeadShot"};
+    std::vector<std::string> blocks = {"HudCanvas/Health",     "HudCanvas/Weapon",  "HudCanvas/Zombies",
+                                       "HudCanvas/Button_Set", "HudCanvas/PickUp",  "HudCanvas/NoBulletTip",
+                                       "HudCanvas/KillBadge",  "HudCanvas/HeadShot"};
     for (int i = 0; i < 4; ++i) blocks.push_back("HudCanvas/PartnerPanel/Partner" + std::to_string(i));
     for (size_t i = 0; i < blocks.size(); ++i)
       for (size_t j = i + 1; j < blocks.size(); ++j)
-        EXPECT_FALSE(Overlap(RectTransform::Of(Part(blocks[i]))->worldRect(), RectTransform::Of(Part(blocks[j]))->worldRect()))
+        EXPECT_FALSE(
+            Overlap(RectTransform::Of(Part(blocks[i]))->worldRect(), RectTransform::Of(Part(blocks[j]))->worldRect()))
             << blocks[i] << " and " << blocks[j];
     // The weapon and settings buttons are big enough for a thumb.
     EXPECT_GE(RectTransform::Of(Part("HudCanvas/Weapon"))->worldRect().height, 56.f * screen.y / 720.f - 1);

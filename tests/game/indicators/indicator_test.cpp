@@ -45,9 +45,12 @@ class Indicators : public testsupport::GameWorldTest {
     z->transform()->SetPosition(at);
     return z;
   }
-  void Hit(GameObject* z) { Events().TriggerEvent<Transform*, bool>(EventStringEnum::OnDamageEffect, z->transform(), true); }
+  void Hit(GameObject* z) {
+    Events().TriggerEvent<Transform*, bool>(EventStringEnum::OnDamageEffect, z->transform(), true);
+  }
   float Degrees(Vec3 at, Vec3 offset = Vec3(0)) {
-    return ScreenIndicator::AngleTo(*cam, at, offset, Vec2(Screen::width() * 0.5f, Screen::height() * 0.5f)) * 180.f / kPi;
+    return ScreenIndicator::AngleTo(*cam, at, offset, Vec2(Screen::width() * 0.5f, Screen::height() * 0.5f)) * 180.f /
+           kPi;
   }
   Camera* cam = nullptr;
   ScreenIndicator* manager = nullptr;

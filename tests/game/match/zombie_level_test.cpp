@@ -22,7 +22,6 @@ CharacterItem Char(int id, const char* name) {
   return c;
 }
 
-
 std::string NameOf(AI* ai) { return ai->gameObject()->name; }
 
 }  // namespace
@@ -238,17 +237,18 @@ TEST_F(MatchFixture, NormalProgressAdvancesCapsAtTwentyAndNeverLowersTheStoredLe
       {"NormalMap1", 19, 19, "NormalMap2", 0, 20, true, {}},
       {"NormalMap2", 19, 19, "NormalMap3", 7, 20, true, {0, 0, 0, 7, 0}},  // the next map's own progress
       {"NormalMap3", 19, 19, "NormalMap4", 0, 20, true, {}},
-      {"NormalMap0", 19, 19, "NormalMap2", 3, 20, true, {0, 20, 3, 0, 0}},  // a cleared map is passed over
-      {"NormalMap4", 19, 19, "NormalMap1", 5, 20, true, {20, 5, 0, 0, 0}},  // the last map: round to map 2
+      {"NormalMap0", 19, 19, "NormalMap2", 3, 20, true, {0, 20, 3, 0, 0}},       // a cleared map is passed over
+      {"NormalMap4", 19, 19, "NormalMap1", 5, 20, true, {20, 5, 0, 0, 0}},       // the last map: round to map 2
       {"NormalMap4", 19, 19, "NormalMap4", 19, 20, false, {20, 20, 20, 20, 0}},  // all cleared: stay
-      {"NormalMap0", 20, 20, "NormalMap1", 0, 20, true, {}},  // a stale selection past the end
+      {"NormalMap0", 20, 20, "NormalMap1", 0, 20, true, {}},                     // a stale selection past the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.map) + " level " + std::to_string(c.played));
     Prefs::DeleteAll();
     GameConst& gc = GameConst::GetInstance();
     ArchiveData& archive = ArchiveData::GetInstance();
-    for (size_t m = 0; m < c.otherMaps.size(); ++m) archive.SetMapLevel("NormalMap" + std::to_string(m), c.otherMaps[m]);
+    for (size_t m = 0; m < c.otherMaps.size(); ++m)
+      archive.SetMapLevel("NormalMap" + std::to_string(m), c.otherMaps[m]);
     gc.currentMapName = c.map;
     gc.currentNormalMapLevel = c.played;
     archive.SetMapLevel(c.map, c.storedBefore);

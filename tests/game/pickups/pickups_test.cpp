@@ -88,7 +88,8 @@ TEST_F(Pickups, AmmunitionAtBelowAndAboveTheMaximum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ammo);
-    GameObject* box = Resources::Instantiate(world, Resources::LoadTemplate("Pickups/Ammo"), nullptr, Vec3(0, 0.45f, 20));
+    GameObject* box =
+        Resources::Instantiate(world, Resources::LoadTemplate("Pickups/Ammo"), nullptr, Vec3(0, 0.45f, 20));
     auto* pick = box->GetComponent<AmmoPickup>();
     Step();
     w->ammo = c.ammo;
@@ -131,7 +132,8 @@ TEST_F(Pickups, HealthAtFullHealthIsTakenAndOverTheMaximumIsLeft) {
   Step();
   EXPECT_EQ(world.Find("HealthPickup"), nullptr);
 
-  GameObject* kit = Resources::Instantiate(world, Resources::LoadTemplate("Pickups/Health"), nullptr, Vec3(0, 0.4f, 20));
+  GameObject* kit =
+      Resources::Instantiate(world, Resources::LoadTemplate("Pickups/Health"), nullptr, Vec3(0, 0.4f, 20));
   Step();
   player->hitPoints = player->maximumHitPoints + 20;  // an over-full bonus
   EXPECT_FALSE(kit->GetComponent<HealthPickup>()->PickUpItem());

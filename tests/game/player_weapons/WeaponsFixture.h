@@ -48,9 +48,9 @@ inline constexpr float kDt = 1.f / 60.f;
 
 enum Slot { kHands = 0, kPistol = 1, kKnife = 2, kGrenade = 3, kRifle = 4, kShotgun = 5 };
 
-inline const char* const kTriggers[] = {"SprintBack", "Switch",   "SwitchReverse", "IdleForward", "Neutral",
-                                        "Ready",      "Pull",     "Fire",          "Reload",      "Sprinting",
-                                        "SprintingReverse", "Melee", "CamSwitch",  "CamIdle",     "CamReloadMP5"};
+inline const char* const kTriggers[] = {
+    "SprintBack", "Switch",    "SwitchReverse",    "IdleForward", "Neutral",   "Ready",   "Pull",        "Fire",
+    "Reload",     "Sprinting", "SprintingReverse", "Melee",       "CamSwitch", "CamIdle", "CamReloadMP5"};
 
 // Every trigger enters a short state named after it, then back to "Idle".
 inline std::shared_ptr<AnimatorController> RecorderController() {

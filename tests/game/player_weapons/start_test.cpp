@@ -8,7 +8,7 @@ namespace {
 
 struct FirstDrawCase {
   const char* name;
-  int equipped;      // the archive's first weapon
+  int equipped;  // the archive's first weapon
   bool rifleOwned;
   int drawn;
 };

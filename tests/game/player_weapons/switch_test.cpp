@@ -54,7 +54,8 @@ TEST_P(SwitchTimingTest, DipWaitThenDrawAndTheSwitchWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchTimingTest,
-                         ::testing::Values(DipCase{"Rifle", kRifle, -0.4f}, DipCase{"VerticalShotgun", kShotgun, -1.2f}),
+                         ::testing::Values(DipCase{"Rifle", kRifle, -0.4f},
+                                           DipCase{"VerticalShotgun", kShotgun, -1.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsTest, DrawnWeaponComesUpLowAndRisesBackIntoPlace) {
@@ -114,7 +115,8 @@ TEST_P(SwitchGraceTest, EarlySwitchesAreInstantAndTheFirstSecondSilent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchGraceTest,
-                         ::testing::Values(GraceCase{"FirstSecond", 0.5f, false}, GraceCase{"SecondSecond", 1.5f, true}),
+                         ::testing::Values(GraceCase{"FirstSecond", 0.5f, false},
+                                           GraceCase{"SecondSecond", 1.5f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsTest, RefusedSwitchChangesNothing) {
@@ -135,7 +137,8 @@ TEST_F(WeaponsTest, RefusedSwitchChangesNothing) {
       {"not drawn by request (the grenade)", kGrenade, [] {}, [] {}},
       {"the movement controller hides the weapon", kPistol, [&] { walker->hideWeapon = true; },
        [&] { walker->hideWeapon = false; }},
-      {"a grenade pull is pending", kPistol, [&] { pw->pullGrenadeState = true; }, [&] { pw->pullGrenadeState = false; }},
+      {"a grenade pull is pending", kPistol, [&] { pw->pullGrenadeState = true; },
+       [&] { pw->pullGrenadeState = false; }},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ TEST_F(WindowTest, TheHeadshotBoardDrawsOnItsOwnAndTheKillTabShowsTheOwnRank) {
   EXPECT_FALSE(Shown(board, "DownLoadLeaderBoardTips"));
   EXPECT_EQ(board->shownRows(), 21);
   EXPECT_EQ(TextOf(board, "Text_SelfKillNum"), "3");
-  EXPECT_TRUE(Shown(board, "GloabalHeadShotBtn") && Find(board, "GloabalHeadShotBtn")->transform()->GetChild(1)->gameObject()->activeSelf());
+  EXPECT_TRUE(Shown(board, "GloabalHeadShotBtn") &&
+              Find(board, "GloabalHeadShotBtn")->transform()->GetChild(1)->gameObject()->activeSelf());
 
   const size_t made = board->_allLeaderBoardItemList.size();
   board->OnClickKillBtn();
@@ -87,8 +88,8 @@ TEST_F(WindowTest, OtherPlayersPortraitsComeFromTheLastCharacterOfTheirId) {
   struct Case {
     const char* id;
     int portraits, expected;
-  } cases[] = {{"g123457", 5, 2}, {"g123450", 9, 1}, {"g12345c", 9, 99 % 9 == 0 ? 1 : 99 % 9}, {"ab", 0, 98},
-               {"x9", 9, 1}, {"", 9, 1}};
+  } cases[] = {{"g123457", 5, 2}, {"g123450", 9, 1}, {"g12345c", 9, 99 % 9 == 0 ? 1 : 99 % 9},
+               {"ab", 0, 98},     {"x9", 9, 1},      {"", 9, 1}};
   for (const Case& c : cases) EXPECT_EQ(LeaderBoardItem::AvatarIndexFor(c.id, c.portraits), c.expected) << c.id;
 }
 

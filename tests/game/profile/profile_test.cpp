@@ -19,7 +19,9 @@ TEST_F(WindowTest, ANameIsStoredOnLeavingOnlyWhenItIsLongEnoughAndTyped) {
     const char* typed;
     const char* stored;
     bool red;
-  } cases[] = {{"Al", "Original", true}, {"Ace", "Ace", false}, {"\xE7\x8B\xBC\xE7\x8B\xBC", "Ace", true},
+  } cases[] = {{"Al", "Original", true},
+               {"Ace", "Ace", false},
+               {"\xE7\x8B\xBC\xE7\x8B\xBC", "Ace", true},
                {"Sixteen_Letters!", "Sixteen_Letters!", false}};
   for (const Case& c : cases) {
     field->SetText(c.typed);

@@ -122,9 +122,10 @@ TEST_F(DailyTest, ASecondPressSaysRewardCollectedInThePlayersLanguage) {
     GameLanguage language;
     const char* tip;
   };
-  for (Case c : {Case{GameLanguage::English, "Reward Collected"}, Case{GameLanguage::Japanese, "集められた報酬"},
-                 Case{GameLanguage::ChineseSimplified, "奖励已领取"}, Case{GameLanguage::ChineseTraditional, "獎勵已領取"},
-                 Case{GameLanguage::Portuguese, "Recompensa Coletada"}})
+  for (Case c :
+       {Case{GameLanguage::English, "Reward Collected"}, Case{GameLanguage::Japanese, "集められた報酬"},
+        Case{GameLanguage::ChineseSimplified, "奖励已领取"}, Case{GameLanguage::ChineseTraditional, "獎勵已領取"},
+        Case{GameLanguage::Portuguese, "Recompensa Coletada"}})
     EXPECT_EQ(DailyRewardSystem::CollectedTip(c.language), c.tip);
 
   Open();
@@ -155,8 +156,7 @@ TEST_F(DailyTest, WithDaysOneToFourCollectedTheNextCalendarStartsEvenIfFiveToSev
   EXPECT_EQ(Prefs::GetString(DailyRewardSystem::BonusKey(5)), "false");
   ComeBack(1);  // the window is made again: a new calendar from now
   for (int d = 1; d <= 7; ++d) EXPECT_EQ(Prefs::GetString(DailyRewardSystem::BonusKey(d)), "false") << d;
-  for (int d = 2; d <= 7; ++d)
-    EXPECT_EQ(LoadDateTime(DailyRewardSystem::TimeKey(d)), now.AddDays(d - 1)) << d;
+  for (int d = 2; d <= 7; ++d) EXPECT_EQ(LoadDateTime(DailyRewardSystem::TimeKey(d)), now.AddDays(d - 1)) << d;
   EXPECT_FALSE(daily->isRewardReady[5]) << "day 5 of the old calendar is gone";
   const int before = archive().GetPlayerMoney();
   Collect(false);

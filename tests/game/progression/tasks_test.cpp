@@ -84,8 +84,10 @@ TEST_F(TasksTest, DrawnTargetsFollowTheirRangesAndAreNeverZero) {
     bool tens;
   };
   // Kills and head kills in tens: 25-60 draws 20-50; below 10 still asks for 10.
-  const Case cases[] = {{TaskType::KillCount, 25, 60, 20, 50, true}, {TaskType::HeadShotCount, 1, 9, 10, 10, true},
-                        {TaskType::GamePlayCount, 0, 1, 1, 1, false}, {TaskType::GameWinCount, 2, 5, 2, 4, false}};
+  const Case cases[] = {{TaskType::KillCount, 25, 60, 20, 50, true},
+                        {TaskType::HeadShotCount, 1, 9, 10, 10, true},
+                        {TaskType::GamePlayCount, 0, 1, 1, 1, false},
+                        {TaskType::GameWinCount, 2, 5, 2, 4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(TaskTypeName(c.type));
     std::set<int> seen;

@@ -26,9 +26,12 @@ TEST_F(ResourceManagerTest, HeadSpriteIsOneToNineElseThePlaceholder) {
     const char* path;
   };
   const Case cases[] = {
-      {1, "HeadSprite/HeadSprites/HeadSprite1"}, {9, "HeadSprite/HeadSprites/HeadSprite9"},
-      {0, "HeadSprite/UnKnown/Unknown"},         {10, "HeadSprite/UnKnown/Unknown"},  // a tenth file exists; still the placeholder
-      {-1, "HeadSprite/UnKnown/Unknown"},        {2147483647, "HeadSprite/UnKnown/Unknown"},
+      {1, "HeadSprite/HeadSprites/HeadSprite1"},
+      {9, "HeadSprite/HeadSprites/HeadSprite9"},
+      {0, "HeadSprite/UnKnown/Unknown"},
+      {10, "HeadSprite/UnKnown/Unknown"},  // a tenth file exists; still the placeholder
+      {-1, "HeadSprite/UnKnown/Unknown"},
+      {2147483647, "HeadSprite/UnKnown/Unknown"},
   };
   for (const Case& c : cases) {
     ResourcePath p = rm.GetHeadSprite(c.index);

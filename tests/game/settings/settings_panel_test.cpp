@@ -68,7 +68,8 @@ TEST_F(SettingPanel, EachSwitchStoresItsValueAndRaisesItsEvent) {
       {"Toggle_Aim", &ArchiveData::GetAutoShootIsOn, nullptr},
       {"Toggle_Aim2", &ArchiveData::GetAutoAimIsOn, EventStringEnum::OnAimChanged},
   };
-  for (const char* e : {EventStringEnum::OnMusicChanged, EventStringEnum::OnVolumeChanged, EventStringEnum::OnAimChanged})
+  for (const char* e :
+       {EventStringEnum::OnMusicChanged, EventStringEnum::OnVolumeChanged, EventStringEnum::OnAimChanged})
     Count(e);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toggle);
@@ -105,7 +106,8 @@ TEST_F(SettingPanel, SensitivityFloorGoesToTheLookAndTheStoreKeepsZero) {
   Setting* s = Make();
   ASSERT_NE(s, nullptr);
   std::vector<float> sent;
-  ListenerId id = Events().AddEventListener(EventStringEnum::OnSensitivityValueChanged, [&](float v) { sent.push_back(v); });
+  ListenerId id =
+      Events().AddEventListener(EventStringEnum::OnSensitivityValueChanged, [&](float v) { sent.push_back(v); });
   GameObject* row = GameUtility::FindDeepChild(s->transform(), "Sensivity")->gameObject();
   Slider* slider = GameUtility::FindDeepChild<Slider>(row->transform(), "Slider");
   ASSERT_NE(slider, nullptr);
@@ -128,8 +130,10 @@ TEST_F(SettingPanel, SensitivityFloorGoesToTheLookAndTheStoreKeepsZero) {
 TEST_F(SettingPanel, VolumesAreStoredAsFractionsAndReadBackSafely) {
   Setting* s = Make();
   ASSERT_NE(s, nullptr);
-  Slider* music = GameUtility::FindDeepChild<Slider>(GameUtility::FindDeepChild(s->transform(), "MusicVolume"), "Slider");
-  Slider* sound = GameUtility::FindDeepChild<Slider>(GameUtility::FindDeepChild(s->transform(), "SoundVolume"), "Slider");
+  Slider* music =
+      GameUtility::FindDeepChild<Slider>(GameUtility::FindDeepChild(s->transform(), "MusicVolume"), "Slider");
+  Slider* sound =
+      GameUtility::FindDeepChild<Slider>(GameUtility::FindDeepChild(s->transform(), "SoundVolume"), "Slider");
   ASSERT_TRUE(music && sound);
   EXPECT_FLOAT_EQ(music->value(), 1.f) << "unset: full volume";
   music->SetValue(0.35f);

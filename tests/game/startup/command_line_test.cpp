@@ -5,9 +5,28 @@
 using namespace outbreak;
 
 TEST(CommandLine, ReadsEveryFlag) {
-  auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--fixed-dt", "0.02",
-                             "--frames", "10", "--report", "r.json", "--width", "1024", "--height", "768",
-                             "--scene", "ZombieNormal1", "--level", "3", "--autoplay", "--press", "Button_Map,Button_Team,TeamMap_3"});
+  auto r = ParseCommandLine({"--headless",
+                             "--data-dir",
+                             "/tmp/x",
+                             "--seed",
+                             "7",
+                             "--fixed-dt",
+                             "0.02",
+                             "--frames",
+                             "10",
+                             "--report",
+                             "r.json",
+                             "--width",
+                             "1024",
+                             "--height",
+                             "768",
+                             "--scene",
+                             "ZombieNormal1",
+                             "--level",
+                             "3",
+                             "--autoplay",
+                             "--press",
+                             "Button_Map,Button_Team,TeamMap_3"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -29,12 +48,27 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "-3"},
-      {"--fixed-dt", "0"}, {"--fixed-dt", "nan"}, {"--width", "5"}, {"--data-dir", ""}, {"headless"},
-      {"--press", "Button_Map,,Button_Play"}, {"--press", "../x"}, {"--press", ","},
-      {"--press", "/Button_Close"}, {"--press", "ShopPlane//Button_Close"}, {"--press", "Shop/"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "-1"},
+      {"--seed", "-3"},
+      {"--fixed-dt", "0"},
+      {"--fixed-dt", "nan"},
+      {"--width", "5"},
+      {"--data-dir", ""},
+      {"headless"},
+      {"--press", "Button_Map,,Button_Play"},
+      {"--press", "../x"},
+      {"--press", ","},
+      {"--press", "/Button_Close"},
+      {"--press", "ShopPlane//Button_Close"},
+      {"--press", "Shop/"},
       {"--press", " Item_AK47"},
-      {"--mode", "duel"}, {"--mode", ""}, {"--hold", "A,B"}, {"--hold", "../x"},
+      {"--mode", "duel"},
+      {"--mode", ""},
+      {"--hold", "A,B"},
+      {"--hold", "../x"},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
 }
@@ -93,8 +127,12 @@ TEST(CommandLine, RecordedRunFlags) {
   EXPECT_EQ(r.options.recordFile, "a.demo");
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--record", "a.demo", "--replay", "b.demo"}, {"--record", "a.demo", "--timedemo"}, {"--record"},
-      {"--render-scale", "0.1"}, {"--render-scale", "2"}, {"--replay", ""},
+      {"--record", "a.demo", "--replay", "b.demo"},
+      {"--record", "a.demo", "--timedemo"},
+      {"--record"},
+      {"--render-scale", "0.1"},
+      {"--render-scale", "2"},
+      {"--replay", ""},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0] << " " << args.back();
 }

@@ -11,8 +11,12 @@ TEST(MatchSelection, SceneNamesMapBackToTheirMaps) {
   struct Case {
     const char* scene;
     const char* map;
-  } cases[] = {{"ZombieNormal1", "NormalMap0"}, {"ZombieNormal5", "NormalMap4"}, {"ZombieTeam1", "level1"},
-               {"ZombieTeam4", "level4"},       {"Sandbox", ""},               {"Start", ""}};
+  } cases[] = {{"ZombieNormal1", "NormalMap0"},
+               {"ZombieNormal5", "NormalMap4"},
+               {"ZombieTeam1", "level1"},
+               {"ZombieTeam4", "level4"},
+               {"Sandbox", ""},
+               {"Start", ""}};
   for (const auto& k : cases) EXPECT_EQ(MapNameForScene(k.scene), k.map) << k.scene;
 }
 

@@ -10,7 +10,8 @@ using namespace outbreak;
 TEST(SceneSettings, ReadsKnownKeysAndSkipsTheRestWithAWarning) {
   eng::JsonError error;
   std::optional<eng::Json> parsed = eng::Json::Parse(R"({"fog": true, "fogColor": "#203040", "fogStartDistance": 12,
-      "ambientSkyColor": [0.1, 0.2, 0.3], "fogMode": "Exponential", "exposure": "bright", "rain": 3})", &error);
+      "ambientSkyColor": [0.1, 0.2, 0.3], "fogMode": "Exponential", "exposure": "bright", "rain": 3})",
+                                                     &error);
   ASSERT_TRUE(parsed) << error.ToString();
   const eng::Json& j = *parsed;
   eng::RenderSettings s;

@@ -33,11 +33,20 @@ TEST(Language, SystemLanguageNamesMapToGameLanguages) {
 
 TEST(Language, LocalesNameTheirLanguage) {
   const std::pair<const char*, const char*> cases[] = {
-      {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"}, {"zh-Hant-TW", "ChineseTraditional"},
-      {"zh_CN.UTF-8", "ChineseSimplified"},  {"zh_SG", "ChineseSimplified"},   {"zh", "Chinese"},
-      {"ja_JP.UTF-8", "Japanese"},           {"pt_BR.utf8@euro", "Portuguese"}, {"en_GB", "English"},
-      {"es_ES.UTF-8", "Spanish"},            {"C", "Unknown"},                  {"POSIX", "Unknown"},
-      {"", "Unknown"},                       {"\xff\xfe_?", "Unknown"},
+      {"zh_TW.UTF-8", "ChineseTraditional"},
+      {"zh_HK", "ChineseTraditional"},
+      {"zh-Hant-TW", "ChineseTraditional"},
+      {"zh_CN.UTF-8", "ChineseSimplified"},
+      {"zh_SG", "ChineseSimplified"},
+      {"zh", "Chinese"},
+      {"ja_JP.UTF-8", "Japanese"},
+      {"pt_BR.utf8@euro", "Portuguese"},
+      {"en_GB", "English"},
+      {"es_ES.UTF-8", "Spanish"},
+      {"C", "Unknown"},
+      {"POSIX", "Unknown"},
+      {"", "Unknown"},
+      {"\xff\xfe_?", "Unknown"},
   };
   for (const auto& [locale, name] : cases) EXPECT_EQ(LocaleToSystemLanguage(locale), name) << locale;
 }

@@ -83,8 +83,9 @@ class TouchPlay : public ::testing::Test {
       Vec3 chest = z->transform()->position() + Vec3(0, 1.2f, 0);
       float dist = glm::distance(eye, chest);
       RaycastHit hit;
-      bool seen = !Physics::Raycast(eye, (chest - eye) / dist, hit, dist, ~(1 << 11), QueryTriggerInteraction::Ignore) ||
-                  (hit.collider && hit.collider->gameObject()->GetComponentInParent<AI>() == z);
+      bool seen =
+          !Physics::Raycast(eye, (chest - eye) / dist, hit, dist, ~(1 << 11), QueryTriggerInteraction::Ignore) ||
+          (hit.collider && hit.collider->gameObject()->GetComponentInParent<AI>() == z);
       if ((seen && !visible) || (seen == visible && dist < bestDist)) {
         best = z;
         bestDist = dist;

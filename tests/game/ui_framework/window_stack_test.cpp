@@ -47,12 +47,20 @@ class ProbeWindow : public UIBaseWindow {
     UIBaseWindow::Awake();
     EventTriggerListener::OnClickAddListener(closeBtn.get(), [this] {
       if (!UIMainController::instance) return;
-      if (isPopUp) UIMainController::instance->HttpPop(nullptr);
-      else UIMainController::instance->Pop();
+      if (isPopUp)
+        UIMainController::instance->HttpPop(nullptr);
+      else
+        UIMainController::instance->Pop();
     });
   }
-  void OnWindowEnable() override { ++enables; UIBaseWindow::OnWindowEnable(); }
-  void OnWindwoDisable() override { ++disables; UIBaseWindow::OnWindwoDisable(); }
+  void OnWindowEnable() override {
+    ++enables;
+    UIBaseWindow::OnWindowEnable();
+  }
+  void OnWindwoDisable() override {
+    ++disables;
+    UIBaseWindow::OnWindwoDisable();
+  }
   void OnWindowEnter() override { ++enters; }
   void OnWindowExit() override { ++exits; }
 };
@@ -274,8 +282,10 @@ TEST_F(WindowTest, AKindWithoutTemplateLogsOneErrorAndChangesNothing) {
   for (bool popUp : {false, true}) {
     SCOPED_TRACE(popUp ? "HttpPush" : "Push");
     LogCapture log;
-    if (popUp) mc->HttpPush(UIType::LeaderBoard);
-    else mc->Push(UIType::LeaderBoard);
+    if (popUp)
+      mc->HttpPush(UIType::LeaderBoard);
+    else
+      mc->Push(UIType::LeaderBoard);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "LeaderBoard"));
     EXPECT_EQ(mc->windowStack(), std::vector<UIType>{UIType::Setting});
@@ -318,7 +328,8 @@ TEST(UIAdaptationTest, WiderThanSixteenByNineMatchesHeight) {
     int w, h;
     float match;
   };
-  for (Case c : {Case{1280, 720, 0.f}, Case{1920, 1080, 0.f}, Case{2400, 1080, 1.f}, Case{1024, 768, 0.f}, Case{1, 0, 0.f}}) {
+  for (Case c :
+       {Case{1280, 720, 0.f}, Case{1920, 1080, 0.f}, Case{2400, 1080, 1.f}, Case{1024, 768, 0.f}, Case{1, 0, 0.f}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     EXPECT_EQ(UIAdaptation::MatchFor(c.w, c.h), c.match);
   }

@@ -86,9 +86,10 @@ inline void RegisterOnce() {
 
 // Template names (below "UIInterface/") of every window the hub can open.
 inline const std::vector<std::string>& ProbedWindows() {
-  static const std::vector<std::string> names = {
-      "MapChoosePlane", "ShopPlane", "Setting", "LeaderBoard", "SelfProfile", "LuckDrawPlane", "DailyBonus",
-      "RecieveReward", "CharacterPlane", "GameQuitPlane", "FreeRewardPlane", "DailyTaskPlane", "Loading"};
+  static const std::vector<std::string> names = {"MapChoosePlane", "ShopPlane",     "Setting",         "LeaderBoard",
+                                                 "SelfProfile",    "LuckDrawPlane", "DailyBonus",      "RecieveReward",
+                                                 "CharacterPlane", "GameQuitPlane", "FreeRewardPlane", "DailyTaskPlane",
+                                                 "Loading"};
   return names;
 }
 

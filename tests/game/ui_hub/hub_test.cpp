@@ -71,8 +71,8 @@ TEST_F(HubFixture, LevelTwoWithMoreThan9999CoinsAndNoUpgradeOpensTheShop) {
     int level, coins;
     bool upgraded, opens;
   };
-  const Case cases[] = {{2, 10000, false, true}, {2, 9999, false, false}, {2, 10000, true, false},
-                        {3, 50000, false, false}};
+  const Case cases[] = {
+      {2, 10000, false, true}, {2, 9999, false, false}, {2, 10000, true, false}, {3, 50000, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << ", coins " << c.coins << ", upgraded " << c.upgraded);
     Prefs::DeleteAll();
@@ -286,14 +286,15 @@ TEST_F(HubFixture, TheUpgradeDotWaitsForTheCoinsOfTheFirstAffordableUpgrade) {
   // Entry 0 (pistol) upgrades for 3000 at one star and 10000 at three; entry
   // 1 is a knife (shop kind 3, never counted); entry 3 (MP5) upgrades for
   // 4000 at one star. Fully upgraded weapons are passed over.
-  const Case cases[] = {{"", 2999, false},     {"", 3000, true},     {"4100", 1000000, false},
-                        {"4101", 3999, false}, {"4101", 4000, true}, {"3101", 3999, false},
-                        {"3101", 9999, true}};
+  const Case cases[] = {{"", 2999, false},    {"", 3000, true},      {"4100", 1000000, false}, {"4101", 3999, false},
+                        {"4101", 4000, true}, {"3101", 3999, false}, {"3101", 9999, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "\"" << c.weapons << "\" " << c.coins);
     LeaveMenu();
-    if (*c.weapons) Prefs::SetString(WeaponManager::kWeaponStringKey, c.weapons);
-    else Prefs::DeleteKey(WeaponManager::kWeaponStringKey);
+    if (*c.weapons)
+      Prefs::SetString(WeaponManager::kWeaponStringKey, c.weapons);
+    else
+      Prefs::DeleteKey(WeaponManager::kWeaponStringKey);
     archive().SetPlayerMoney(c.coins);
     EnterMenuAndSettle();
     EXPECT_EQ(Shown(hub->_tiShiWeaponUpdate), c.dot);
@@ -385,10 +386,10 @@ TEST_F(HubFixture, EveryButtonOpensItsWindow) {
     const char* button;
     UIType opens;
   };
-  const Case cases[] = {{"Button_Map", UIType::MapChoosePlane},      {"Button_Shop", UIType::ShopPlane},
-                        {"Button_Rank", UIType::LeaderBoard},        {"Button_Sign", UIType::SignPlane},
-                        {"Button_Setting", UIType::Setting},         {"Button_LuckDraw", UIType::LuckDrawPlane},
-                        {"Button_Skin", UIType::CharacterPlane},     {"Button_SelfInfo", UIType::SelfProfile},
+  const Case cases[] = {{"Button_Map", UIType::MapChoosePlane},  {"Button_Shop", UIType::ShopPlane},
+                        {"Button_Rank", UIType::LeaderBoard},    {"Button_Sign", UIType::SignPlane},
+                        {"Button_Setting", UIType::Setting},     {"Button_LuckDraw", UIType::LuckDrawPlane},
+                        {"Button_Skin", UIType::CharacterPlane}, {"Button_SelfInfo", UIType::SelfProfile},
                         {"Button_Exit", UIType::GameQuitPlane},  {"Button_DailyTask", UIType::DailyTaskPlane}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -521,9 +522,9 @@ TEST_F(HubFixture, TheMenuSceneLoadsWithoutErrors) {
   for (const LogLine& l : log.lines())
     if (l.level == LogLevel::Error) ADD_FAILURE() << l.text;
   EXPECT_EQ(MainStack(), std::vector<UIType>{UIType::SignPlane});
-  for (const char* n : {"Button_Map", "Button_Shop", "Button_Rank", "Button_Setting", "Button_VideoReward",
-                        "Button_Rate", "Button_Sign", "Button_LuckDraw", "Button_Skin", "Button_DailyTask",
-                        "Button_SelfInfo", "Button_Exit"})
+  for (const char* n :
+       {"Button_Map", "Button_Shop", "Button_Rank", "Button_Setting", "Button_VideoReward", "Button_Rate",
+        "Button_Sign", "Button_LuckDraw", "Button_Skin", "Button_DailyTask", "Button_SelfInfo", "Button_Exit"})
     EXPECT_NE(ButtonNamed(n), nullptr) << n;
 }
 

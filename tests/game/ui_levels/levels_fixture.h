@@ -62,9 +62,9 @@ inline void RegisterOnce() { RegisterAllComponents(); }
 // 2026-03-15 10:00:00.
 inline DateTime StartMoment() { return DateTime{2026, 3, 15, 10, 0, 0}; }
 
-inline const char* const kMatchScenes[] = {"ZombieNormal1", "ZombieNormal2", "ZombieNormal3", "ZombieNormal4",
-                                           "ZombieNormal5", "ZombieTeam1",   "ZombieTeam2",   "ZombieTeam3",
-                                           "ZombieTeam4"};
+inline const char* const kMatchScenes[] = {"ZombieNormal1", "ZombieNormal2", "ZombieNormal3",
+                                           "ZombieNormal4", "ZombieNormal5", "ZombieTeam1",
+                                           "ZombieTeam2",   "ZombieTeam3",   "ZombieTeam4"};
 
 class LevelsFixture : public ::testing::Test {
  protected:

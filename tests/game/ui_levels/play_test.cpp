@@ -32,8 +32,12 @@ TEST_F(PlayButton, StoresTheChoiceShowsTheLoadingWindowAndLoadsTheSelectedScene)
       {"a chosen earlier level", {"MapTab_3", "Level_2"}, "ZombieNormal3", "NormalMap2", "", 1},
       {"second team map", {"Button_Team", "TeamMap_2"}, "ZombieTeam2", "", "level2", 0},
       // Back from the Team tab, the highlighted zombie map plays, not the team map.
-      {"zombie tab after team", {"MapTab_3", "Button_Team", "TeamMap_2", "Button_Normal"}, "ZombieNormal3",
-       "NormalMap2", "", 4},
+      {"zombie tab after team",
+       {"MapTab_3", "Button_Team", "TeamMap_2", "Button_Normal"},
+       "ZombieNormal3",
+       "NormalMap2",
+       "",
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

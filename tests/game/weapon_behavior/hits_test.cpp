@@ -43,7 +43,8 @@ class HitsTest : public WeaponRig {
     fs::create_directories(contentRoot / "audio");
     fs::copy_file(fs::path(OUTBREAK_SOURCE_DIR) / "content/audio/Sounds.json", contentRoot / "audio/Sounds.json",
                   fs::copy_options::overwrite_existing);
-    Write("Test/Number.json", R"({"name": "Number", "children": [{"name": "Text", "components": [{"type": "Text"}]}]})");
+    Write("Test/Number.json",
+          R"({"name": "Number", "children": [{"name": "Text", "components": [{"type": "Text"}]}]})");
     Write("Test/Puff.json", R"({"name": "Puff"})");
     Write("Test/Ball.json", R"({"name": "Ball", "components": [{"type": "SphereCollider", "radius": 0.05},
                                                                 {"type": "Rigidbody", "useGravity": false}]})");
@@ -418,16 +419,16 @@ TEST_P(UpgradeTest, StarsAndTheCharacterAddTheirBonuses) {
   EXPECT_EQ(wb->damage, c.damage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpgradeTest,
-    ::testing::Values(UpgradeCase{"GunBought", true, false, 1, false, 0.1f, 100, 200, 10},
-                      UpgradeCase{"GunFireRate", true, false, 2, false, 0.08f, 100, 200, 10},
-                      UpgradeCase{"GunClip", true, false, 3, false, 0.08f, 110, 210, 10},
-                      UpgradeCase{"GunFull", true, false, 4, false, 0.08f, 110, 210, 15},
-                      UpgradeCase{"KnifeClip", false, true, 3, false, 0.08f, 100, 200, 20},
-                      UpgradeCase{"KnifeFull", false, true, 4, false, 0.08f, 100, 200, 25},
-                      UpgradeCase{"GunFullWithCharacter", true, false, 4, true, 0.07f, 117, 217, 18}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeTest,
+                         ::testing::Values(UpgradeCase{"GunBought", true, false, 1, false, 0.1f, 100, 200, 10},
+                                           UpgradeCase{"GunFireRate", true, false, 2, false, 0.08f, 100, 200, 10},
+                                           UpgradeCase{"GunClip", true, false, 3, false, 0.08f, 110, 210, 10},
+                                           UpgradeCase{"GunFull", true, false, 4, false, 0.08f, 110, 210, 15},
+                                           UpgradeCase{"KnifeClip", false, true, 3, false, 0.08f, 100, 200, 20},
+                                           UpgradeCase{"KnifeFull", false, true, 4, false, 0.08f, 100, 200, 25},
+                                           UpgradeCase{"GunFullWithCharacter", true, false, 4, true, 0.07f, 117, 217,
+                                                       18}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace weapon_test

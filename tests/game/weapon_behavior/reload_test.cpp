@@ -63,7 +63,7 @@ TEST_P(WholeClipTest, FillsTheClipFromTheReserve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeClipTest,
-                         ::testing::Values(ClipCase{10, 12, 22, 0},   // 20 missing, 12 in reserve
+                         ::testing::Values(ClipCase{10, 12, 22, 0},  // 20 missing, 12 in reserve
                                            ClipCase{10, 100, 30, 80}, ClipCase{0, 30, 30, 0}),
                          [](const auto& info) {
                            return std::to_string(info.param.left) + "LeftWith" + std::to_string(info.param.reserve) +
