@@ -13,33 +13,17 @@
 #include "engine/platform/Version.h"
 #include "engine/resources/Json.h"
 
+#include "tests/support/ChildProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
+using Outcome = testsupport::ProcessResult;
 
-Outcome Shell(const std::string& cmd) {
-  Outcome r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Outcome Shell(const std::string& cmd) { return testsupport::RunShell(cmd); }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Slurp(const fs::path& p) { return testsupport::ReadWholeFile(p); }
 
 class DesktopRun : public ::testing::Test {
  protected:

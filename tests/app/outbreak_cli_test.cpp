@@ -14,6 +14,8 @@
 #include "engine/render/Png.h"
 #include "engine/resources/Json.h"
 
+#include "tests/support/ChildProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,30 +29,13 @@ constexpr const char* kWindowEnv = "ASAN_OPTIONS=detect_leaks=0 ";
 constexpr const char* kWindowEnv = "";
 #endif
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
+using Result = testsupport::ProcessResult;
 
 Result RunOutbreak(const std::string& args, const std::string& env = "") {
-  Result r;
-  std::string cmd = env + std::string(OUTBREAK_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return testsupport::RunShell(env + std::string(OUTBREAK_EXE) + " " + args);
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Slurp(const fs::path& p) { return testsupport::ReadWholeFile(p); }
 
 class OutbreakRun : public ::testing::Test {
  protected:
