@@ -65,6 +65,8 @@ void Setting::Awake() {
   _btnMainInterFace = Find<eng::Button>(root, "Button_BackMainIn");
   _btnCustomSize = Find<eng::Button>(root, "CustomBtn");
   _btnKeyBindings = Find<eng::Button>(root, "Button_KeyBindings");
+  // The bindings window lives in the menu; a match's panel leaves the row out.
+  if (inGame && _btnKeyBindings) _btnKeyBindings->gameObject()->SetActive(false);
   _musicToggle = Find<eng::Toggle>(root, "Toggle_Music");
   _soundToggle = Find<eng::Toggle>(root, "Toggle_Sound");
   _bloodGreenToggle = Find<eng::Toggle>(root, "Toggle_Blood1");
