@@ -74,6 +74,8 @@ std::string UsageText() {
          "                      level, stored as its progress, may be higher)\n"
          "  --mode team|solo    the kind of match on a bot arena (default team)\n"
          "  --screenshot FILE   save a PNG after the last frame and exit\n"
+         "  --shots DIR         save a PNG every --shot-every frames (default 30) into DIR\n"
+         "  --shot-every N      frames between two --shots pictures\n"
          "  --autoplay          let the built-in player play\n"
          "  --lang CODE         language (en, zh-Hans, zh-Hant, ja, pt)\n"
          "  --press A,B,...     press these on-screen controls by name (Window/Button inside a window), in order, a "
@@ -152,6 +154,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        [&](const std::string& v) {
          o.screenshotFile = v;
          return !v.empty();
+       }},
+      {"--shots",
+       [&](const std::string& v) {
+         o.shotsDir = v;
+         return !v.empty();
+       }},
+      {"--shot-every",
+       [&](const std::string& v) {
+         long n;
+         if (!ParseLong(v, n) || n < 1 || n > 100000) return false;
+         o.shotEvery = static_cast<int>(n);
+         return true;
        }},
       {"--lang",
        [&](const std::string& v) {

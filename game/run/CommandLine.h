@@ -19,6 +19,8 @@ struct LaunchOptions {
   bool fullscreen = false;
   std::string scene;  // start here instead of the first scene
   std::string screenshotFile;
+  std::string shotsDir;  // a PNG every shotEvery frames into this folder
+  int shotEvery = 30;
   int level = -1;  // zombie level to play when starting a match scene directly
   bool autoplay = false;
   std::string mode;  // bot arenas: "team" or "solo" (empty: team)

@@ -288,7 +288,7 @@ int GameApp::RunWorld(eng::Window* window) {
   // A headless match runs to its end, and so does the automatic menu loop; the
   // bound only stops a run nobody can finish. A headless start without either
   // shows the splash and the menu for ten seconds.
-  if (frames < 0 && (headless || !options_.screenshotFile.empty())) {
+  if (frames < 0 && (headless || !options_.screenshotFile.empty() || !options_.shotsDir.empty())) {
     if (pilot)
       frames = kMatchFrameBound + kMenuFrameBound;
     else if (headless && isMatch)
@@ -324,6 +324,12 @@ int GameApp::RunWorld(eng::Window* window) {
       replay_->AfterFrame(i, world,
                           std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     presser.Step();
+    if (!options_.shotsDir.empty() && (i + 1) % options_.shotEvery == 0) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame_%06ld.png", i + 1);
+      if (!services.render->SaveScreenshot(options_.shotsDir + name))
+        eng::Log::Error("Couldn't save a picture to '" + options_.shotsDir + "'");
+    }
     // "Before" is the progress the run starts playing with: once the start-up
     // sign-in has read the cloud save (which may bring another device's), or
     // as the store was opened when a match comes first.

@@ -125,6 +125,10 @@ TEST(CommandLine, RecordedRunFlags) {
   r = ParseCommandLine({"--record", "a.demo", "--scene", "ZombieTeam1"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.recordFile, "a.demo");
+  r = ParseCommandLine({"--shots", "out", "--shot-every", "12"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.shotsDir, "out");
+  EXPECT_EQ(r.options.shotEvery, 12);
 
   const std::vector<std::vector<std::string>> bad = {
       {"--record", "a.demo", "--replay", "b.demo"},
@@ -133,6 +137,8 @@ TEST(CommandLine, RecordedRunFlags) {
       {"--render-scale", "0.1"},
       {"--render-scale", "2"},
       {"--replay", ""},
+      {"--shot-every", "0"},
+      {"--shots", ""},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0] << " " << args.back();
 }
