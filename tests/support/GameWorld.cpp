@@ -17,7 +17,10 @@
 namespace testsupport {
 
 GameWorld::GameWorld(GameWorldOptions options) : options_(std::move(options)), now_(options_.now) {
-  if (options_.freshStore) eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
+  if (!options_.storePath.empty())
+    eng::Prefs::Install(eng::KeyValueStore::Open(options_.storePath));
+  else if (options_.freshStore)
+    eng::Prefs::Install(eng::KeyValueStore::OpenInMemory());
   eng::Content::SetRoot(options_.contentRoot);
   eng::Resources::ClearCache();
   eng::Random::InitState(options_.seed);
@@ -29,7 +32,7 @@ GameWorld::GameWorld(GameWorldOptions options) : options_(std::move(options)), n
   outbreak::GameConst::GetInstance().isTeamMode = false;
   world_ = std::make_unique<eng::World>(eng::WorldOptions{options_.fixedDt, true});
   std::string error;
-  EXPECT_TRUE(outbreak::InstallServices(*world_, nullptr, services_, &error)) << error;
+  EXPECT_TRUE(outbreak::InstallServices(*world_, options_.window, services_, &error)) << error;
   if (!options_.advertising)
     if (outbreak::GoogleMobileAdsDemoScript* ads = outbreak::GoogleMobileAdsDemoScript::Instance.get())
       world_->DestroyImmediate(ads->gameObject());

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/Window.h"
 #include "game/core/DateTime.h"
 #include "game/run/EngineBoot.h"
 #include "tests/support/GameHooks.h"
@@ -33,6 +34,11 @@ struct GameWorldOptions {
   // False: the store already installed is kept (a new run's world on the
   // same save), instead of a fresh one in memory.
   bool freshStore = true;
+  // Not empty: the save is this file (a fresh store opened on it), for tests
+  // of a game started again on the same save.
+  std::string storePath;
+  // A real window for tests that take pictures; null runs headless.
+  eng::Window* window = nullptr;
   // False: the audio system the boot installs is taken out of the frame, for
   // tests of a world without one (sounds then keep game time).
   bool audio = true;

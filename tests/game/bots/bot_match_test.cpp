@@ -52,6 +52,7 @@
 #include "game/startup/MatchSelection.h"
 #include "game/ui/levels/MapBotMatchPlane.h"
 #include "game/startup/MatchSession.h"
+#include "tests/support/GameWorld.h"
 
 using namespace eng;
 using namespace outbreak;
@@ -85,18 +86,6 @@ const std::filesystem::path& Root() {
   return r;
 }
 
-void RegisterOnce() {
-  static bool done = [] {
-    auto& r = ComponentRegistry::Global();
-    RegisterPhysicsComponents(r);
-    RegisterUiComponents(r);
-    RegisterBotComponents(r);
-    RegisterMatchComponents(r);
-    return true;
-  }();
-  (void)done;
-}
-
 struct NoAnalytics : AnalyticsService {
   void LogLevelEvent(const std::string&, int) override {}
   void LogEvent(const std::string&) override {}
@@ -127,34 +116,36 @@ class KillListener : public Component {
 
 class BotMatch : public ::testing::Test {
  protected:
-  std::unique_ptr<World> world;
+  testsupport::GameWorldSlot world;
   GameController* gc = nullptr;
   FPSPlayer* player = nullptr;
   KillListener* kills = nullptr;
 
+  // One save for the whole test; each Build makes a new match world on it.
+  static testsupport::GameWorldOptions Options(bool freshStore) {
+    testsupport::GameWorldOptions options;
+    options.contentRoot = Root().string();
+    options.seed = 11;
+    options.freshStore = freshStore;
+    return options;
+  }
+
   void SetUp() override {
-    RegisterOnce();
-    Content::SetRoot(Root().string());
-    Resources::ClearCache();
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(11);
+    world.Make(Options(true));
     AnalyticsService::Install(std::make_unique<NoAnalytics>());
     RatingPrompt::Install(std::make_unique<NoPrompt>());
-    MatchSession::Instance() = MatchSession{};
   }
   void TearDown() override {
     world.reset();
     AnalyticsService::Install(nullptr);
     RatingPrompt::Install(nullptr);
-    Content::SetRoot("");
-    Resources::ClearCache();
   }
 
   // Team or solo match with `points` spawn points (half per team) and the
   // given numbers of templates per list.
   void Build(bool team, int points = 8, int goods = 8, int bads = 8) {
+    world.Make(Options(false));
     GameConst::GetInstance().isTeamMode = team;
-    world = std::make_unique<World>();
     GameObject* spawns = world->CreateObject(team ? "TeamSpawnPoints" : "SoloSpawnPoints");
     for (int i = 0; i < points; ++i) {
       GameObject* p = world->CreateObject("Spawn_" + std::to_string(i), spawns);
@@ -622,7 +613,6 @@ TEST_F(BotMatch, BotsHoldFireOutOfPlayAndDropsLastTheirLifetime) {
 }
 
 TEST_F(BotMatch, TheSoloTabSelectsTheKindOfMatchAndTheArena) {
-  world = std::make_unique<World>();
   auto* tab = world->CreateObject("SoloPanel")->AddComponent<MapBotMatchPlane>();
   GameConst& c = GameConst::GetInstance();
   c.currentMapName = "NormalMap2";

@@ -26,6 +26,7 @@
 #include "game/run/NamedControls.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/MatchSelection.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 
 using namespace eng;
@@ -35,17 +36,11 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-class Chooser : public ::testing::Test {
+class Chooser : public testsupport::GameWorldTest {
  protected:
   // `owned`: the weapon string stored before the match (one digit per catalogue entry).
   void Load(const std::string& scene, const std::string& owned = "") {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
     if (!owned.empty()) Prefs::SetString(WeaponManager::kWeaponStringKey, owned);
-    Random::InitState(7);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(SelectMatchForScene(scene, 0));
     ASSERT_TRUE(services.scenes->LoadScene(scene));
     Seconds(2.5f);  // past the draw at the start
@@ -80,8 +75,8 @@ class Chooser : public ::testing::Test {
     return out;
   }
 
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
   PlayerWeapons* weapons = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// A headless world with the games-service manager on the local stand-in,
+// The headless game world (on the store of the device in use) with the
+// games-service manager on the local stand-in,
 // keeping its account in a scratch cloud folder, and "devices": archive
 // files in their own data folders, switched as a player would switch phones.
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "game/services/games/GamesSetup.h"
 #include "game/services/games/LocalGamesService.h"
 #include "game/services/games/PlayGamesServicesManager.h"
+#include "tests/support/GameWorld.h"
 
 namespace cloud_test {
 
@@ -32,7 +34,7 @@ inline LocalGamesSettings FastSettings() {
 
 class GamesWorld {
  public:
-  explicit GamesWorld(const fs::path& cloudDir, LocalGamesSettings s = FastSettings()) {
+  explicit GamesWorld(const fs::path& cloudDir, LocalGamesSettings s = FastSettings()) : game(OnThisDevice()) {
     service = std::make_shared<LocalGamesService>(cloudDir.string(), std::move(s));
     manager = InstallGamesService(w, cloudDir.string(), service);
   }
@@ -55,7 +57,13 @@ class GamesWorld {
     return RunUntil([&] { return manager->cloudReads() > reads && !manager->committing(); });
   }
 
-  eng::World w;
+  static testsupport::GameWorldOptions OnThisDevice() {
+    testsupport::GameWorldOptions o;
+    o.freshStore = false;
+    return o;
+  }
+  testsupport::GameWorld game;
+  eng::World& w = game.world();
   std::shared_ptr<LocalGamesService> service;
   PlayGamesServicesManager* manager = nullptr;
 };

@@ -30,6 +30,7 @@
 #include "game/run/NamedControls.h"
 #include "game/ui/UIMainController.h"
 #include "game/ui/UIWindowManager.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 
 using namespace eng;
@@ -39,17 +40,9 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-class WholeLoop : public ::testing::Test {
+class WholeLoop : public testsupport::GameWorldTest {
  protected:
-  void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(7);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
-    ASSERT_TRUE(services.scenes->LoadScene("Launch"));
-  }
+  void SetUp() override { ASSERT_TRUE(services.scenes->LoadScene("Launch")); }
 
   void Step() {
     world.Step(kDt);
@@ -107,8 +100,8 @@ class WholeLoop : public ::testing::Test {
     return out;
   }
 
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
   std::vector<std::string> scenes;
 };
 

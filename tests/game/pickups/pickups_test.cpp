@@ -25,6 +25,8 @@
 #include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
 
+#include "tests/support/GameWorld.h"
+
 using namespace eng;
 using namespace outbreak;
 
@@ -32,15 +34,9 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-class Pickups : public ::testing::Test {
+class Pickups : public testsupport::GameWorldTest {
  protected:
   void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(7);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(SelectMatchForScene("ZombieNormal1", 0));
     ASSERT_TRUE(services.scenes->LoadScene("ZombieNormal1"));
     Step(3);
@@ -65,8 +61,8 @@ class Pickups : public ::testing::Test {
     return hud && hud->pickUpMessageCount ? hud->pickUpMessageCount->text : "";
   }
 
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
   FPSPlayer* player = nullptr;
   PlayerWeapons* weapons = nullptr;
 };

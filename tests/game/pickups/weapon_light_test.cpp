@@ -22,6 +22,8 @@
 #include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
 
+#include "tests/support/GameWorld.h"
+
 using namespace eng;
 using namespace outbreak;
 
@@ -29,15 +31,9 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-class WeaponLight : public ::testing::Test {
+class WeaponLight : public testsupport::GameWorldTest {
  protected:
   void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(7);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(SelectMatchForScene("ZombieNormal1", 0));
     ASSERT_TRUE(services.scenes->LoadScene("ZombieNormal1"));
     Step(90);  // drawn and ready
@@ -62,8 +58,8 @@ class WeaponLight : public ::testing::Test {
     services.input->Feed(e);
     Step();
   }
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
   PlayerWeapons* weapons = nullptr;
   WeaponBehavior* w = nullptr;
 };

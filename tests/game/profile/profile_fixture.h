@@ -25,25 +25,14 @@ using namespace cloud_test;
 
 class WindowTest : public GamesTest {
  protected:
-  void SetUp() override {
-    GamesTest::SetUp();
-    RegisterAllComponents();
-    eng::Content::SetRoot("");
-    eng::Resources::ClearCache();
-    Localization::Reset();
-    Localization::SetLanguage("English");
-    eng::Screen::SetSize(1280, 720);
-  }
+  void SetUp() override { GamesTest::SetUp(); }
   void TearDown() override {
     g.reset();
-    Localization::Reset();
     GamesTest::TearDown();
   }
-  // A world with the UI, tweens and (when `service`) the games service.
+  // The game world with (when `service`) the games service.
   void MakeWorld(bool service = true, LocalGamesSettings s = FastSettings()) {
     g = std::make_unique<GamesWorld>(cloud(), s);
-    eng::InstallUi(g->w);
-    g->w.AddOwnedSystem(std::make_unique<eng::TweenSystem>());
     if (!service) g->w.Destroy(g->manager->gameObject());
     g->w.BeginConstruction();
     canvas = g->w.CreateObject("Canvas");

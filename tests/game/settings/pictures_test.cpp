@@ -27,6 +27,7 @@
 #include "game/hud/indicators/ScreenIndicator.h"
 #include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -49,18 +50,16 @@ TEST(SettingsPictures, PanelEditorMidDragAndAnArrowFromBehind) {
   __lsan_disable();
 #endif
   const std::string out(folder);
-  Screen::SetSize(1280, 720);
-  Content::SetRoot("");
-  Prefs::Install(KeyValueStore::OpenInMemory());
-  Random::InitState(7);
   WindowOptions opts;
   opts.vsync = false;
   std::string error;
   std::unique_ptr<Window> window = Window::Create(opts, &error);
   ASSERT_TRUE(window) << error;
-  World world;
-  EngineServices services;
-  ASSERT_TRUE(InstallServices(world, window.get(), services, &error, "")) << error;
+  testsupport::GameWorldOptions o;
+  o.window = window.get();
+  testsupport::GameWorld game(o);
+  World& world = game.world();
+  EngineServices& services = game.services();
   ASSERT_TRUE(SelectMatchForScene("ZombieNormal1", 0));
   ASSERT_TRUE(services.scenes->LoadScene("ZombieNormal1"));
   auto step = [&](int n) {

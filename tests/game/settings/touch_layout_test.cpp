@@ -22,6 +22,7 @@
 #include "game/hud/customize/CtlCustomize.h"
 #include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 
 using namespace eng;
@@ -33,14 +34,16 @@ constexpr float kDt = 1.f / 60.f;
 
 // One start of the game on the save at `path`: a fresh world in the match scene.
 struct Match {
-  World world;
-  EngineServices services;
+  static testsupport::GameWorldOptions On(const std::string& path) {
+    testsupport::GameWorldOptions o;
+    o.storePath = path;
+    return o;
+  }
+  testsupport::GameWorld game;
+  World& world = game.world();
+  EngineServices& services = game.services();
 
-  explicit Match(const std::string& path) {
-    Prefs::Install(KeyValueStore::Open(path));
-    Random::InitState(7);
-    std::string error;
-    EXPECT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
+  explicit Match(const std::string& path) : game(On(path)) {
     EXPECT_TRUE(SelectMatchForScene("ZombieNormal1", 0));
     EXPECT_TRUE(services.scenes->LoadScene("ZombieNormal1"));
     Step(3);
@@ -90,8 +93,6 @@ struct Match {
 class SettingsByTouch : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
     dir = std::filesystem::temp_directory_path() / ("outbreak_settings_touch_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

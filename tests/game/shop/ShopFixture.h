@@ -22,15 +22,6 @@ using namespace outbreak;
 class ShopWorld : public noticetest::NoticesWorld {
  protected:
   void BootShop(Vec2 screen = {1280, 720}) {
-    static bool registered = [] {
-      auto& r = ComponentRegistry::Global();
-      RegisterRenderComponents(r);
-      RegisterWeaponDataComponents(r);
-      RegisterShopComponents(r);
-      RegisterCharacterComponents(r);
-      return true;
-    }();
-    (void)registered;
     Boot(true, screen);
     weapons = world->CreateObject("WeaponManager")->AddComponent<WeaponManager>();
     Frame();

@@ -26,6 +26,7 @@
 #include "game/run/EngineBoot.h"
 #include "game/run/NamedControls.h"
 #include "game/ui/characters/CharacterMenu.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 
 using namespace eng;
@@ -35,17 +36,9 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-class SpendCoins : public ::testing::Test {
+class SpendCoins : public testsupport::GameWorldTest {
  protected:
-  void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(7);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
-    ASSERT_TRUE(services.scenes->LoadScene("Launch"));
-  }
+  void SetUp() override { ASSERT_TRUE(services.scenes->LoadScene("Launch")); }
   void Step() { world.Step(kDt); }
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) Step();
@@ -78,8 +71,8 @@ class SpendCoins : public ::testing::Test {
     return nullptr;
   }
 
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
 };
 
 TEST_F(SpendCoins, ARifleBoughtAndUpgradedIsDrawnInTheEquippedSoldiersHandsNextLevel) {

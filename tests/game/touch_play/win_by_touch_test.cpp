@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerEvents.h"
 #include "engine/core/World.h"
 #include "engine/input/InputEvent.h"
@@ -43,15 +44,9 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int64_t kLookFinger = 1, kFireFinger = 2, kStickFinger = 3;
 
-class TouchPlay : public ::testing::Test {
+class TouchPlay : public testsupport::GameWorldTest {
  protected:
   void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(7);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(SelectMatchForScene("ZombieNormal1", 0));
     ASSERT_TRUE(services.scenes->LoadScene("ZombieNormal1"));
     Step();
@@ -95,8 +90,8 @@ class TouchPlay : public ::testing::Test {
     return best;
   }
 
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
   FPSPlayer* player = nullptr;
   SmoothMouseLook* look = nullptr;
 };

@@ -24,6 +24,8 @@
 #include "game/ui/bindings/KeyBindingsPlane.h"
 #include "game/ui/hub/MapChoosePlane.h"
 
+#include "tests/support/GameWorld.h"
+
 using namespace eng;
 using namespace outbreak;
 
@@ -31,17 +33,17 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-class BindingsWindow : public ::testing::Test {
+class BindingsWindow : public testsupport::GameWorldTest {
  protected:
+  static testsupport::GameWorldOptions Seeded() {
+    testsupport::GameWorldOptions o;
+    o.seed = 3;
+    return o;
+  }
+  BindingsWindow() : GameWorldTest(Seeded()) {}
   void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
     Prefs::SetString(MapChoosePlane::kDay1BonusKey, "true");  // no daily rewards on arrival
     KeyBindings::Load();
-    Random::InitState(3);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(services.scenes->LoadScene("Start"));
     Seconds(2.f);
   }
@@ -67,8 +69,8 @@ class BindingsWindow : public ::testing::Test {
       if (p->gameObject()->activeInHierarchy()) return p;
     return nullptr;
   }
-  World world;
-  EngineServices services;
+  World& world = game.world();
+  EngineServices& services = game.services();
 };
 
 TEST_F(BindingsWindow, KeysAloneRebindAnActionAndAClashIsRefusedInThePlayersLanguage) {
