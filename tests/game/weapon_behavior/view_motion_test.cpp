@@ -128,6 +128,38 @@ TEST_F(ViewMotionTest, AimingBringsTheModelBackToItsPlaceAtFiveCentimetresASecon
   }
 }
 
+TEST_F(ViewMotionTest, WeaponAnglesEaseTheShortWayWithThePivotsVerticalOffsetAndDrawingJumps) {
+  GameObject* pivotObj = w.CreateObject("Pivot", player);
+  auto* pivot = Disabled(pivotObj->AddComponent<WeaponPivot>());
+  aim->WeaponPivotComponent = pivot;
+  WeaponBehavior* wb = MakeModelWeapon([](WeaponBehavior&) {});
+  Draw(wb);
+  wb->gunAnglesTarget = Vec3(10, -20, 350);  // z: 10 degrees the other way round
+  pivot->animOffsetTarget.y = 5;
+  Step(0.14f);
+  const Vec3 mid = wb->gunAngles;
+  EXPECT_GT(mid.x, 3.f);  // the smoothing time of 0.14 s: well on the way, not there
+  EXPECT_LT(mid.x, 8.f);
+  EXPECT_LT(mid.z, 0.f) << "eased through 355, not up through 180";
+  EXPECT_GT(mid.z, -10.f);
+  Step(2.f);
+  const Vec3 node = wb->transform()->localEulerAngles();
+  EXPECT_NEAR(eng::DeltaAngle(node.x, 10), 0.f, 0.05f);
+  EXPECT_NEAR(eng::DeltaAngle(node.y, -15), 0.f, 0.05f) << "the target plus the pivot's vertical offset";
+  EXPECT_NEAR(eng::DeltaAngle(node.z, 350), 0.f, 0.05f);
+
+  // Drawing takes the target at once.
+  wb->gunAnglesTarget = Vec3(0);
+  Draw(wb);
+  EXPECT_EQ(wb->gunAngles, Vec3(0));
+
+  // The empty hands keep their node as it is.
+  WeaponBehavior* hands = MakeWeapon([](WeaponBehavior& b) { b.unarmed = true; }, 0);
+  hands->gunAnglesTarget = Vec3(30, 0, 0);
+  Step(0.5f);
+  EXPECT_NEAR(eng::DeltaAngle(0, hands->transform()->localEulerAngles().x), 0.f, 1e-4f);
+}
+
 class ShadeTest : public ViewMotionTest {
  protected:
   void SetUp() override {
