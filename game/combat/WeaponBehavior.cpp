@@ -132,6 +132,7 @@ void WeaponBehavior::Start() {
     weaponMeshInitalPos = weaponMesh->transform()->localPosition;
     initialRollAngle = weaponMesh->transform()->localEulerAngles().z;
   }
+  CollectShadeMaterials();
 
   Events().AddEventListener(EventStringEnum::OnVolumeChanged, this, &WeaponBehavior::AudioSourcesMusicChanged);
   volumeListening_ = true;
@@ -196,6 +197,8 @@ void WeaponBehavior::LateUpdate() {
     weaponMesh->transform()->localScale = tp ? eng::Vec3(0.001f) : initialWeaponMeshScale;
     thirdpersonState = tp;
   }
+  PoseRoll();
+  ShadePass();
 }
 
 // ---- set-up -----------------------------------------------------------------
@@ -252,6 +255,7 @@ void WeaponBehavior::CachePlayerObjects() {
   if (PlayerWeapons* pw = PlayerWeaponsComponent.get()) {
     if (pw->IronsightsComponent) IronsightsComponent = pw->IronsightsComponent;
     if (!sunLightObj && pw->sunLightObj) sunLightObj = pw->sunLightObj;
+    shadeColor = pw->shadeColor;
   }
   auto findIn = [](eng::GameObject* g, auto* tag) {
     using T = std::remove_pointer_t<decltype(tag)>;

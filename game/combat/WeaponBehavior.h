@@ -13,11 +13,13 @@
 // manual reload. Code is split by concern: WeaponBehavior.cpp (set-up,
 // drawing, the frame), WeaponBehaviorFire.cpp (trigger, schedule, casts),
 // WeaponBehaviorReload.cpp (readiness, reload, ammunition),
-// WeaponBehaviorHits.cpp (hit resolution and shot feedback).
+// WeaponBehaviorHits.cpp (hit resolution and shot feedback),
+// WeaponBehaviorViewMotion.cpp (the model's roll and shade).
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -344,6 +346,20 @@ class WeaponBehavior : public FpsWeapon, public WeaponSettings {
   eng::Color smoothedColor{1, 1, 1, 1};
   eng::Quat kickRotation{1, 0, 0, 0};
   bool lightOnState = false;
+  // The materials the shade darkens (every renderer of the model but
+  // ignoreMeshShading), each with the colour it was made with: the shade
+  // multiplies that colour, so a dark gun stays dark in the sun.
+  struct ShadedMaterial {
+    eng::Ref<eng::MeshRenderer> renderer;
+    eng::Color base;
+  };
+  std::vector<ShadedMaterial> materialList;
+  // The pose roll's target now: 0 for fireRate after a shot, then the block or
+  // backstab roll, else 0.
+  float PoseRollTarget() const;
+  // The far end of the shade line from `from`: a placed light's position, or
+  // a point far back along a directional sun's rays.
+  eng::Vec3 SunPoint(const eng::Vec3& from) const;
 
   // ---- lifecycle ----
   void Awake() override;
@@ -422,6 +438,11 @@ class WeaponBehavior : public FpsWeapon, public WeaponSettings {
   void ManualReloadPass();
   void MuzzleFlashFade();
   void UpdateGunAngles();
+  // View motion (WeaponBehaviorViewMotion.cpp): the model's roll and its shade.
+  void PoseRoll();
+  void ShadePass();
+  void CollectShadeMaterials();
+  void WriteShadeColor();
   // Pull and release, quick strike, trigger, burst (parts of TriggerPass).
   void PullAndRelease();
   void QuickStrike();

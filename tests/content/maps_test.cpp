@@ -170,10 +170,12 @@ TEST_P(Map, HasTheMarkersTheControllerLooksUp) {
   EXPECT_EQ(suns, 1);
   EXPECT_GE(lamps, 1);
 
-  // The navigation mesh bakes every collider that does not move: all of them
-  // belong on the default layer.
+  // The navigation mesh bakes every collider that does not move (triggers
+  // aside: ladders keep theirs on the layer shots pass): all of them belong on
+  // the default layer.
   for (const auto& o : world.objects()) {
-    if (o->GetComponent<Collider>() && !o->GetComponent<Rigidbody>()) {
+    const Collider* c = o->GetComponent<Collider>();
+    if (c && !c->isTrigger && !o->GetComponent<Rigidbody>()) {
       EXPECT_EQ(o->layer, 0) << o->path();
     }
   }

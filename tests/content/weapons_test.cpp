@@ -97,6 +97,7 @@ double BehaviourValue(const WeaponBehavior& w, const std::string& key, bool& kno
       {"bulletsToReload", [](const WeaponBehavior& b) { return b.bulletsToReload; }},
       {"useRecoilIncrease", [](const WeaponBehavior& b) { return b.useRecoilIncrease; }},
       {"useLight", [](const WeaponBehavior& b) { return b.useLight; }},
+      {"shadeWeapon", [](const WeaponBehavior& b) { return b.shadeWeapon; }},
       {"projectileCount", [](const WeaponBehavior& b) { return b.projectileCount; }},
       {"shotSpread", [](const WeaponBehavior& b) { return b.shotSpread; }},
       {"canZoom", [](const WeaponBehavior& b) { return b.canZoom; }},

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
+#include "game/core/AudioManager.h"
 #include "game/fps/player/FPSPlayer.h"
 #include "game/fps/player/InputControl.h"
 #include "game/fps/player/Ladder.h"
@@ -303,17 +306,41 @@ void FPSRigidBodyWalker::Teleport(const Vec3& feet) {
   jumping = false;
   fallTopY_ = feet.y;
   fallingDistance = 0;
+  ladderGround = false;
 }
 
 void FPSRigidBodyWalker::LeaveLadder() {
   climbing = false;
+  noClimbingSfx = false;
+  climbSoundTimer_ = 0;
   if (lowerGunForClimb) hideWeapon = false;
   if (InputControl* in = InputComponent.get()) in->jumpHold = false;
   prevJumpHold_ = false;
   landingPauseUntil_ = eng::Time::timeAsDouble() + kLandingPause;
 }
 
+void FPSRigidBodyWalker::LadderEnd(eng::Collider& other) {
+  const std::string& name = other.gameObject()->name;
+  if (name != "po" && name != "po2") return;
+  Ladder* ladder = other.gameObject()->GetComponentInParent<Ladder>();
+  if (!ladder || !alive()) return;
+  if (!ladder->playerObj) ladder->playerObj = gameObject();
+  if (!ladder->FPSWalkerComponent) ladder->FPSWalkerComponent = this;
+  if (name == "po") {
+    ladderGround = false;
+  } else if (ladderGround) {
+    // Back over the top edge: onto the ladder, a little lower.
+    ladder->SetPlayerPo();
+    ladderGround = false;
+  } else {
+    // Off the top: the ground above lets go of the ladder.
+    ladder->setPlayer();
+    ladderGround = true;
+  }
+}
+
 void FPSRigidBodyWalker::OnTriggerEnter(eng::Collider& other) {
+  LadderEnd(other);
   if (auto* l = other.GetComponent<Ladder>()) {
     if (std::none_of(ladders_.begin(), ladders_.end(), [&](auto& r) { return r.get() == l; })) ladders_.emplace_back(l);
   }
@@ -359,7 +386,7 @@ void FPSRigidBodyWalker::FixedUpdate() {
   if (eng::Time::timeAsDouble() < landingPauseUntil_) jumpEdge = false;
 
   // Ladders.
-  bool onLadder = live && ladderCount() > 0;
+  bool onLadder = live && ladderCount() > 0 && !ladderGround;
   if (onLadder && !climbing) {
     climbing = true;
     if (lowerGunForClimb) hideWeapon = true;
@@ -441,6 +468,20 @@ void FPSRigidBodyWalker::FixedUpdate() {
   wasGrounded_ = supported;
 
   moving = glm::length(move) > 0.1f && HorizontalDistance(feet, before) / dt > 0.1f;
+  if (climbing && std::fabs(feet.y - before.y) / dt > 0.3f) {
+    // The first rung sounds at once, then one per interval while the climb goes on.
+    climbSoundTimer_ -= dt;
+    if (climbSoundTimer_ <= 0) {
+      climbSoundTimer_ = std::max(climbSoundInterval, 0.05f);
+      const bool soundOn = !AudioManager::instance || AudioManager::instance->isSoundVolumeOn();
+      if (climbSnd && !noClimbingSfx && soundOn) {
+        eng::AudioSource::PlayClipAtPoint(climbSnd, feet + Vec3(0, 1, 0), climbVolume);
+        ++climbSoundsPlayed;
+      }
+    }
+  } else {
+    climbSoundTimer_ = 0;
+  }
   if (sprintActive && !moving) sprintActive = false;
   transform()->SetPosition(feet);
 }
@@ -469,6 +510,10 @@ void FPSRigidBodyWalker::Reflect(eng::ComponentRegistry& r) {
       .Field("drownDamageInterval", &FPSRigidBodyWalker::drownDamageInterval)
       .Field("forwardSprintOnly", &FPSRigidBodyWalker::forwardSprintOnly)
       .Field("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb)
+      .Property<std::string>("climbSnd", [](FPSRigidBodyWalker& w,
+                                            std::string p) { w.climbSnd = p.empty() ? nullptr : eng::Audio::Load(p); })
+      .Field("climbSoundInterval", &FPSRigidBodyWalker::climbSoundInterval)
+      .Field("climbVolume", &FPSRigidBodyWalker::climbVolume)
       .Field("collisionMask", &FPSRigidBodyWalker::collisionMask)
       .Field("cameraObj", &FPSRigidBodyWalker::cameraObj);
 }

@@ -8,6 +8,7 @@
 //
 // The object needs a Rigidbody (made kinematic here) and a CapsuleCollider;
 // its position is the capsule's bottom (the feet).
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/Physics.h"
 
 namespace eng {
+class AudioClip;
 class CapsuleCollider;
 class Rigidbody;
 }  // namespace eng
@@ -71,6 +73,17 @@ class FPSRigidBodyWalker : public eng::Component {
   bool prone = false;         // this game has no prone stance; stays false
   bool proneRisen = true;
   bool climbing = false;
+  // Between a ladder's top and the ground above it: entered through the
+  // ladder's "po2" end on the way off, left through "po2" again (put back on
+  // the ladder) or "po". Ladders hold no one in this state.
+  bool ladderGround = false;
+  // The rungs' sound while climbing, one every climbSoundInterval seconds of
+  // vertical motion; a ladder with playClimbingAudio off suppresses it.
+  std::shared_ptr<eng::AudioClip> climbSnd;
+  float climbSoundInterval = 0.4f;
+  float climbVolume = 0.6f;
+  bool noClimbingSfx = false;
+  int climbSoundsPlayed = 0;  // rung sounds since the start, for tests and reports
   bool lowerGunForClimb = true;
   bool hideWeapon = false;  // also set by the weapon code
   bool holdingObject = false;
@@ -137,6 +150,9 @@ class FPSRigidBodyWalker : public eng::Component {
   bool wasGrounded_ = false;
   double landingPauseUntil_ = -1;
   float drownTimer_ = 0;
+  float climbSoundTimer_ = 0;
+  // A ladder end ("po" or "po2") entered by the player's capsule.
+  void LadderEnd(eng::Collider& other);
   std::vector<eng::Ref<Ladder>> ladders_;
   std::vector<eng::Ref<WaterZone>> water_;
 };

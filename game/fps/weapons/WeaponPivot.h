@@ -27,6 +27,9 @@ class WeaponPivot : public eng::Component {
   eng::Vec3 animOffsetTarget{0};
   eng::Vec3 animOffset{0};
   float animOffsetSpeed = 10.f;
+  // The weapon angle animation's current angles, degrees (a bob writes them;
+  // z takes the model's roll back by the aim controller's rollBobAmt).
+  eng::Vec3 angleAnim{0};
   // Dead-zone aiming: the weapon aims inside a box of the view instead of its centre.
   bool deadzoneZooming = false;
   bool deadzoneLooking = false;

@@ -2,6 +2,11 @@
 // ceiling, steps and walls, ladders and water.
 #include "PlayerFixture.h"
 
+#include <string>
+#include <tuple>
+
+#include "engine/audio/AudioClip.h"
+
 namespace fps_test {
 namespace {
 
@@ -288,6 +293,102 @@ TEST_F(MovementTest, BackInputDescendsALadder) {
   r.input->moveY = -1;
   ASSERT_TRUE(RunUntil(3.f, [&] { return r.walker->grounded; }));
   EXPECT_NEAR(r.feet().y, 0.f, 0.05f);
+}
+
+// A ladder up a 3 m ledge (front face z = 3) with its ends: "po" at the foot and "po2" on the
+// ledge just past the edge.
+struct LadderRig {
+  Ladder* ladder = nullptr;
+  GameObject* po = nullptr;
+  GameObject* po2 = nullptr;
+};
+
+TEST_F(MovementTest, LadderEndsLetGoOnTopPutThePlayerBackLowerAndClearAtTheFoot) {
+  Box("Ledge", Vec3(0, 1.5f, 5), Vec3(4, 3, 4));
+  GameObject* vol = Box("LadderVolume", Vec3(0, 1.8f, 2.6f), Vec3(1.5f, 3.6f, 0.8f), true);
+  LadderRig l;
+  l.ladder = vol->AddComponent<Ladder>();
+  l.ladder->target = Ref<Transform>(w.CreateObject("Line", vol)->transform());
+  l.ladder->target->SetPosition(Vec3(0, 0, 2.55f));
+  l.ladder->ro = Ref<Transform>(w.CreateObject("Face", vol)->transform());
+  l.ladder->ro->SetPosition(Vec3(0, 1, 10));
+  l.ladder->yRo = 1.2f;
+  l.ladder->rotatePlayer = true;
+  l.ladder->rotatePlayerRo = Ref<Transform>(w.CreateObject("Off", vol)->transform());
+  l.ladder->rotatePlayerRo->SetRotation(AngleAxis(90, VecUp()));  // step off facing +x
+  for (auto [name, centre, size] : {std::tuple{"po", Vec3(0, 0.5f, 1.8f), Vec3(1.5f, 1, 0.8f)},
+                                    std::tuple{"po2", Vec3(0, 3.9f, 3.9f), Vec3(1.5f, 1.8f, 0.6f)}}) {
+    GameObject* end = Box(name, centre, size, true);
+    end->transform()->SetParent(vol->transform(), true);
+    (std::string(name) == "po" ? l.po : l.po2) = end;
+  }
+  Rig r = MakePlayer(Vec3(0, 0.05f, 1.f));
+  Run(0.2f);
+
+  // Up and over: "po2" lets go and turns the view to the way off.
+  r.input->moveY = 1;
+  ASSERT_TRUE(RunUntil(6.f, [&] { return r.walker->ladderGround; }));
+  EXPECT_NEAR(r.look->rotationX, 90.f, 1.f);
+  r.input->moveY = 0;
+  ASSERT_TRUE(RunUntil(2.f, [&] { return r.walker->grounded && r.feet().y > 2.9f; }));
+  EXPECT_FALSE(r.walker->climbing) << "the ground above the top holds no one on the ladder";
+
+  // Walk away out of "po2", then back into it: on the line, yRo lower, facing the ladder.
+  r.look->SetYaw(0);
+  r.input->moveY = 1;
+  ASSERT_TRUE(RunUntil(2.f, [&] { return r.feet().z > 5.f; }));
+  EXPECT_TRUE(r.walker->ladderGround);
+  r.look->SetYaw(180);
+  r.input->moveY = 1;
+  ASSERT_TRUE(RunUntil(2.f, [&] { return !r.walker->ladderGround; }));
+  r.input->moveY = 0;
+  const float dropped = r.feet().y;
+  EXPECT_NEAR(dropped, 3.f - 1.2f, 0.1f);
+  EXPECT_NEAR(r.feet().z, 2.55f, 0.05f);
+  EXPECT_NEAR(r.look->rotationX, 0.f, 1.f) << "faces ro";
+  Run(0.3f);
+  EXPECT_TRUE(r.walker->climbing);
+  EXPECT_NEAR(r.feet().y, dropped, 0.05f) << "hangs on";
+
+  // A player who dropped from the top into the volume in the ladder-ground state is held
+  // again once "po" at the foot is reached.
+  r.walker->ladderGround = true;
+  r.input->moveY = -1;
+  ASSERT_TRUE(RunUntil(3.f, [&] { return r.walker->grounded; }));
+  r.input->moveY = 0;
+  r.walker->ladderGround = true;
+  r.walker->Teleport(Vec3(0, 0.05f, 0.5f));
+  EXPECT_FALSE(r.walker->ladderGround) << "a teleport (respawn) starts outside every ladder state";
+  r.walker->ladderGround = true;
+  r.input->moveY = 1;
+  ASSERT_TRUE(RunUntil(2.f, [&] { return r.walker->climbing; }));
+  EXPECT_FALSE(r.walker->ladderGround) << "po cleared it";
+}
+
+TEST_F(MovementTest, RungsSoundWhileClimbingUnlessTheLadderSilencesThem) {
+  Box("Wall", Vec3(0, 2.5f, 3.5f), Vec3(4, 5, 1));
+  Ladder* ladder = Box("LadderVolume", Vec3(0, 2.5f, 2.6f), Vec3(1.5f, 5, 0.8f), true)->AddComponent<Ladder>();
+  for (bool audio : {true, false}) {
+    SCOPED_TRACE(audio);
+    ladder->playClimbingAudio = audio;
+    Rig r = MakePlayer(Vec3(0, 0.05f, 2.5f));
+    r.walker->climbSnd = AudioClip::Create("rung", 2400, 1, 48000);
+    Run(0.2f);
+    const int before = r.walker->climbSoundsPlayed;
+    r.input->moveY = 1;
+    ASSERT_TRUE(RunUntil(1.f, [&] { return r.walker->climbing; }));
+    Run(1.f);  // 2.5 m of climbing: one rung at once, then one every 0.4 s
+    EXPECT_EQ(r.walker->climbSoundsPlayed - before, audio ? 3 : 0);
+    r.input->moveY = 0;
+    const int still = r.walker->climbSoundsPlayed;
+    Run(1.f);
+    EXPECT_EQ(r.walker->climbSoundsPlayed, still) << "hanging still is silent";
+    r.input->moveY = -1;
+    ASSERT_TRUE(RunUntil(4.f, [&] { return r.walker->grounded; }));
+    Run(0.5f);
+    EXPECT_FALSE(r.walker->noClimbingSfx) << "leaving the ladder allows the sound again";
+    r.obj->SetActive(false);
+  }
 }
 
 TEST_F(MovementTest, BreathRunsOutUnderWaterAndHurtsThenRecovers) {
