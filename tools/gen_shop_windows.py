@@ -119,7 +119,7 @@ def star(i):
 def count_badge(name, sprite):
     return node(name, [rt((0, 0), pivot=(0, 0), pos=(16, 16), size=(150, 56)), img("#0B0F14C0")], [
         icon("Icon", sprite, rt((0, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(44, 44))),
-        label("Text_Num", "X0", 28, rt((0, 0.5), pivot=(0, 0.5), pos=(58, 0), size=(86, 44)), TEXT, "MiddleLeft"),
+        label("Text_Num", "x0", 28, rt((0, 0.5), pivot=(0, 0.5), pos=(58, 0), size=(86, 44)), TEXT, "MiddleLeft"),
     ], active=False)
 
 

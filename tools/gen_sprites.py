@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the blocky portrait and item pictures the menus show:
 content/sprites/HeadSprite/HeadSprites/HeadSprite1..9 and UnKnown/Unknown
-(player portraits), LeaderBoard/Rank/Rank1..3 (the board's medals),
+(player portraits; UnKnown is the default player's, a new recruit),
+LeaderBoard/Rank/Rank1..3 (the board's medals), UIInterface/Common/Coin and
+Ticket (the one coin and ticket every window shows), UIInterface/Common/
+ShadeTop and ShadeBottom (the dark fades that keep titles readable over art),
 Character/Portrait/<name> (one per soldier of
 data/Characters.json) and ShopGun/<name> (one per weapon record). Each is a
 small SVG built from rectangles, so the repository carries no binary art.
@@ -64,9 +67,12 @@ HEADS = [
 def heads():
     for i, (skin, hair, helmet, bg) in enumerate(HEADS, start=1):
         write(f"HeadSprite/HeadSprites/HeadSprite{i}", head(skin, hair, helmet, bg, scar=(i % 3 == 0)))
-    unknown = rect(0, 0, 128, 128, "#39424E", 14) + rect(40, 30, 48, 60, "#56606C", 6)
-    unknown += rect(34, 96, 60, 32, "#56606C") + rect(58, 46, 12, 22, "#8792A0") + rect(58, 74, 12, 10, "#8792A0")
-    write("HeadSprite/UnKnown/Unknown", unknown)
+    # The default player: a recruit in a fresh helmet with a chin strap, on
+    # the hub's slate blue.
+    recruit = head("#E2AE88", "#3A2A1E", "#55683F", "#34506C")
+    recruit += rect(40, 64, 4, 26, "#3E4C30") + rect(84, 64, 4, 26, "#3E4C30")   # chin strap
+    recruit += rect(44, 24, 14, 6, "#6E8452", 2)                                 # helmet shine
+    write("HeadSprite/UnKnown/Unknown", recruit)
 
 
 CHARACTER_LOOKS = {
@@ -179,6 +185,41 @@ def pencil():
     return b
 
 
+def coin():
+    """A gold coin with a stamped star, lit from the top left."""
+    return ('  <circle cx="48" cy="50" r="42" fill="#9A6208"/>\n'
+            '  <circle cx="48" cy="46" r="42" fill="#B87A12"/>\n'
+            '  <circle cx="48" cy="45" r="39" fill="#F2B632"/>\n'
+            '  <path d="M22 30 A30 30 0 0 1 62 16" stroke="#FFE7A0" stroke-width="5" fill="none" stroke-linecap="round"/>\n'
+            '  <circle cx="48" cy="45" r="29" fill="none" stroke="#C98B17" stroke-width="5"/>\n'
+            '  <path d="M48 25 L54 39 L69 40 L57 50 L61 65 L48 57 L35 65 L39 50 L27 40 L42 39 Z" fill="#FFE08A"/>\n')
+
+
+def ticket():
+    """A red draw ticket with notched ends, a torn-off line and a star."""
+    return ('  <path d="M8 30 H88 V44 A8 8 0 0 0 88 60 V74 H8 V60 A8 8 0 0 0 8 44 Z" fill="#8E2A18"/>\n'
+            '  <path d="M8 26 H88 V40 A8 8 0 0 0 88 56 V70 H8 V56 A8 8 0 0 0 8 40 Z" fill="#D9482B"/>\n'
+            '  <path d="M14 32 H82 V64 H14 Z" fill="none" stroke="#F7C6A8" stroke-width="3" stroke-opacity="0.6"/>\n'
+            '  <path d="M64 28 V68" stroke="#F7C6A8" stroke-width="3" stroke-dasharray="5 4"/>\n'
+            '  <path d="M36 36 L40 44 L49 45 L42 51 L44 60 L36 55 L28 60 L30 51 L23 45 L32 44 Z" fill="#FFE08A"/>\n')
+
+
+def shade(top):
+    """A fade from dark to clear, stretched over the top or bottom of a screen."""
+    a, b = ("0.85", "0") if top else ("0", "0.85")
+    return ('  <defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="#05070C" stop-opacity="{a}"/>'
+            f'<stop offset="1" stop-color="#05070C" stop-opacity="{b}"/></linearGradient></defs>\n'
+            '  <rect x="0" y="0" width="16" height="128" fill="url(#g)"/>\n')
+
+
+def commons():
+    write("UIInterface/Common/Coin", coin(), 96, 96)
+    write("UIInterface/Common/Ticket", ticket(), 96, 96)
+    write("UIInterface/Common/ShadeTop", shade(True), 16, 128)
+    write("UIInterface/Common/ShadeBottom", shade(False), 16, 128)
+
+
 def medals():
     for rank, face, rim, ribbon in ((1, "#F2C230", "#9A6A08", "#C8342C"),
                                     (2, "#D4DCE4", "#6A7682", "#2C6AC8"),
@@ -189,6 +230,7 @@ def medals():
 
 
 heads()
+commons()
 medals()
 characters()
 weapons()

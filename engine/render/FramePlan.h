@@ -193,6 +193,9 @@ class RenderBackend {
   virtual void BeginFrame() {}
   virtual void Draw(const FramePlan& plan) = 0;
   virtual bool ReadPixels(TextureData& out) = 0;
+  // Draws the plan's cameras (no overlay) into a target of the plan's size
+  // that never reaches the window, and reads it back. False without a GPU.
+  virtual bool DrawOffscreen(const FramePlan& plan, TextureData& out) { return false; }
 
   GpuCache<Mesh> meshes;
   GpuCache<TextureData> textures;

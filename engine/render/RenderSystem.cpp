@@ -620,6 +620,27 @@ void RenderSystem::Render(World& world) {
   }
 }
 
+bool RenderSystem::Capture(World& world, int width, int height, const RenderSettings& look, TextureData& out) {
+  if (backend_->isNull() || width < 1 || height < 1 || width > 4096 || height > 4096) return false;
+  // Planning reads the screen's size and this system's look and counts into
+  // its stats: all three are the running frame's and are put back.
+  const int screenW = Screen::width(), screenH = Screen::height();
+  const RenderSettings keptLook = settings_;
+  const RenderStats keptStats = stats_;
+  Screen::SetSize(width, height);
+  settings_ = look;
+  FramePlan plan;
+  Plan(world, plan);
+  plan.renderScale = 1.f;
+  plan.overlay = nullptr;
+  plan.overlayBatches.clear();
+  const bool ok = !plan.cameras.empty() && backend_->DrawOffscreen(plan, out);
+  Screen::SetSize(screenW, screenH);
+  settings_ = keptLook;
+  stats_ = keptStats;
+  return ok;
+}
+
 bool RenderSystem::ReadPixels(TextureData& out) {
   if (!drewFrame_) return false;
   return backend_->ReadPixels(out);

@@ -74,6 +74,11 @@ class RenderSystem : public EngineSystem {
   bool ReadPixels(TextureData& out);
   // The last drawn frame as a PNG file; false (and a log line) on failure.
   bool SaveScreenshot(const std::string& path);
+  // Draws `world`'s cameras (another World than the running one works: a
+  // picture of a scene built apart) at width x height with `look`, off the
+  // window, into `out`. Nothing of it reaches the screen or this frame's
+  // stats. False under the null backend.
+  bool Capture(World& world, int width, int height, const RenderSettings& look, TextureData& out);
 
   void AfterLateUpdate(World& world) override;
   void Render(World& world) override;

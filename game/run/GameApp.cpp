@@ -37,6 +37,7 @@
 #include "game/services/games/PlayGamesServicesManager.h"
 #include "game/startup/GameManager.h"
 #include "game/startup/Language.h"
+#include "game/startup/SceneArt.h"
 #include "game/run/Replay.h"
 #include "game/run/StatsOverlay.h"
 #include "game/core/Localization.h"
@@ -258,6 +259,9 @@ int GameApp::RunWorld(eng::Window* window) {
 
   if (replay_) replay_->Attach(window, services.input);
   world.AddOwnedSystem(std::make_unique<StatsOverlay>(services.render, options_.stats));
+  // The menus' pictures of the maps, drawn once and kept with the saved game.
+  world.AddOwnedSystem(
+      std::make_unique<SceneArt>((std::filesystem::path(dataDir) / "cache" / "scene_art").string(), services.render));
   services.render->SetRenderScale(options_.renderScale);
 
   std::string scene = options_.scene;

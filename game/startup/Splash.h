@@ -19,6 +19,7 @@ class Splash : public ProgressLoader {
   Splash() { _bannarShowTime = 10.f; }
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
   eng::Routine LoadScene() { return ProgressLoader::LoadScene(kMenuScene); }
@@ -27,6 +28,9 @@ class Splash : public ProgressLoader {
 
  protected:
   bool usesRealtime() const override { return true; }
+
+ private:
+  bool artReady_ = false;
 };
 
 }  // namespace outbreak

@@ -4,6 +4,7 @@
 #include "game/core/Localization.h"
 #include "game/startup/LoadingGame.h"
 #include "game/startup/LoadingOnces.h"
+#include "game/startup/SceneArtImage.h"
 #include "game/startup/Splash.h"
 
 namespace outbreak {
@@ -13,6 +14,7 @@ void RegisterStartupComponents(eng::ComponentRegistry& r) {
   LoadingOnces::Reflect(r);
   Splash::Reflect(r);
   LoadingGame::Reflect(r);
+  SceneArtImage::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -602,6 +602,60 @@ class GLBackend final : public RenderBackend {
     return true;
   }
 
+  bool DrawOffscreen(const FramePlan& plan, TextureData& out) override {
+    window_.MakeCurrent();
+    const int W = plan.width, H = plan.height;
+    if (W < 1 || H < 1) return false;
+    // A target of its own, made for this picture and dropped after it, so the
+    // window's targets (and the frame being drawn) are left as they are.
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, W, H);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+      glViewport(0, 0, W, H);
+      glDisable(GL_SCISSOR_TEST);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_TRUE);
+      glClearColor(0, 0, 0, 1);
+      glClearDepth(1.0);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glFrontFace(GL_CW);
+      if (plan.shadow.enabled) DrawShadows(plan.shadow);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      for (const CameraPlan& cp : plan.cameras) DrawCamera(plan, cp, 1.f, false);
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      std::vector<uint8_t> raw(static_cast<size_t>(W) * H * 4);
+      glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+      out.width = W;
+      out.height = H;
+      out.rgba.resize(raw.size());
+      const size_t row = static_cast<size_t>(W) * 4;
+      for (int y = 0; y < H; ++y)  // GL rows run bottom to top
+        std::memcpy(&out.rgba[y * row], &raw[(H - 1 - y) * row], row);
+      for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+      ++out.version;
+    } else {
+      Log::Error(Str("Off-screen picture ", W, "x", H, " could not be drawn: no target"));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    return ok;
+  }
+
  private:
   struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;

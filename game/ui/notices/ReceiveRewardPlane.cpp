@@ -56,7 +56,7 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, con
   Show(_recieveGunImg.get(), false);
   PopIn(giftType);
 
-  const std::string amount = "X" + std::to_string(num);
+  const std::string amount = "x" + std::to_string(num);
   std::string text = amount;
   eng::Image* shown = nullptr;
   switch (giftType) {
@@ -75,7 +75,7 @@ void ReceiveRewardPlane::ShowRecievedPlane(SignInGiftType giftType, int num, con
       break;
     case SignInGiftType::Movie:
       shown = _recieveMovieImg.get();
-      text = "X1";
+      text = "x1";
       break;
     case SignInGiftType::Ticket: shown = _recieveTicketImg.get(); break;
     default:

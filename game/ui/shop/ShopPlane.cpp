@@ -308,9 +308,9 @@ void ShopPlane::UpdateMainUI() {
   }
   SetText(_gunPrice, std::to_string(w->price));
   Show(_grenadeNumImg, w->isGrenade);
-  if (w->isGrenade) SetText(_grenadeNumText, "X" + std::to_string(archive.GetGrenadeNum()));
+  if (w->isGrenade) SetText(_grenadeNumText, "x" + std::to_string(archive.GetGrenadeNum()));
   Show(_healthNumImg, w->isHealth);
-  if (w->isHealth) SetText(_healthNumText, "X" + std::to_string(archive.GetHealthNum()));
+  if (w->isHealth) SetText(_healthNumText, "x" + std::to_string(archive.GetHealthNum()));
 
   bool offer = w->rewardTimes > 0 && !w->owned;
   ShowOf(_videoBtn, offer);

@@ -68,7 +68,7 @@ TEST_F(DailyTest, TheFirstDayPays5000CoinsOr10000ByVideoWithTheNoticeAndTwoSaveV
     EXPECT_EQ(archive().GetPlayerMoney(), coins);
     EXPECT_EQ(archive().GetLocalSavedVersion(), version + 2) << "UseMoney and one more raise";
     EXPECT_EQ(mc->GetCurrentHTTPUIType(), UIType::RecieveRewardPlane);
-    EXPECT_EQ(NoticeText(), "X" + std::to_string(coins));
+    EXPECT_EQ(NoticeText(), "x" + std::to_string(coins));
     EXPECT_EQ(Prefs::GetString("Day1Bonus"), "true");
     EXPECT_TRUE(mc->windowStack().empty()) << "the calendar closes after a collection";
   }

@@ -194,10 +194,10 @@ TEST_F(LuckDrawTest, PrizesPayByKindAndAGunSlotWithoutAWeaponPays30000Coins) {
     int coins, grenades, medkits;
     const char* shown;
   };
-  const Case cases[] = {{SignInGiftType::Coin, 2000, false, 2000, 0, 0, "X2000"},
-                        {SignInGiftType::Grenade, 3, false, 0, 3, 0, "X3"},
-                        {SignInGiftType::MedicalBag, 2, false, 0, 0, 2, "X2"},
-                        {SignInGiftType::Gun, 1, false, 30000, 0, 0, "X30000"},
+  const Case cases[] = {{SignInGiftType::Coin, 2000, false, 2000, 0, 0, "x2000"},
+                        {SignInGiftType::Grenade, 3, false, 0, 3, 0, "x3"},
+                        {SignInGiftType::MedicalBag, 2, false, 0, 0, 2, "x2"},
+                        {SignInGiftType::Gun, 1, false, 30000, 0, 0, "x30000"},
                         {SignInGiftType::Gun, 1, true, 0, 0, 0, "AK47"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -132,7 +132,7 @@ TEST_F(TasksTest, ProgressStopsAtTheTargetAndAKillTaskOf40Pays4000Once) {
 
   Tap(UIType::DailyTaskPlane, "Button_Claim");
   EXPECT_EQ(archive().GetPlayerMoney(), 4000);
-  EXPECT_EQ(ReceiveRewardPlane::Instance->_recieveNumTxt->text, "X4000");
+  EXPECT_EQ(ReceiveRewardPlane::Instance->_recieveNumTxt->text, "x4000");
   EXPECT_FALSE(kill->gameObject()->activeSelf()) << "a collected task hides";
   kill->OnClickCollect();
   EXPECT_EQ(archive().GetPlayerMoney(), 4000) << "collecting twice pays once";

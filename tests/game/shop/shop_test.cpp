@@ -83,6 +83,10 @@ TEST_F(Shop, RefillsAddTheirPackEveryTimeKeepTheBuyButtonAndNeverBecomeTheFirstW
       Frame(60);
       EXPECT_EQ((Archive().*c.count)(), before + i * item.grenadeBeSoldNum_Money);
       EXPECT_TRUE(Shown("Button_Buy"));
+      // The count reads like every other counter: "x12".
+      eng::Text* count = item.isGrenade ? shop->_grenadeNumText.get() : shop->_healthNumText.get();
+      ASSERT_TRUE(count);
+      EXPECT_EQ(count->text, "x" + std::to_string((Archive().*c.count)()));
     }
     EXPECT_EQ(Archive().GetPlayerMoney(), 0);
     EXPECT_EQ(Archive().GetFirstWeaponIndex(), Weapon("MP5").id);

@@ -89,7 +89,7 @@ TEST_F(FreeReward, AWatchedVideoPaysTheItemAndTheNoticeTakesTheOfferAway) {
     EXPECT_EQ(Items(), Plus(before, type, num));
     ASSERT_EQ(mc->GetCurrentHTTPUIType(), UIType::RecieveRewardPlane);
     ReceiveRewardPlane* notice = ReceiveRewardPlane::Instance;
-    EXPECT_EQ(notice->_recieveNumTxt->text, "X" + std::to_string(num));
+    EXPECT_EQ(notice->_recieveNumTxt->text, "x" + std::to_string(num));
     EXPECT_EQ(notice->_recieveGunImg->gameObject()->activeSelf(), type != SignInGiftType::Ticket);
     EXPECT_EQ(notice->_recieveTicketImg->gameObject()->activeSelf(), type == SignInGiftType::Ticket);
     Seconds(0.7f);

@@ -40,7 +40,7 @@ class RewardNotice : public NoticesWorld {
 
 TEST_F(RewardNotice, CoinsReadXAmountAndTheCoinSoundWaitsForThePopInToEnd) {
   ReceiveRewardPlane* n = Open(SignInGiftType::Coin, 2500);
-  EXPECT_EQ(n->_recieveNumTxt->text, "X2500");
+  EXPECT_EQ(n->_recieveNumTxt->text, "x2500");
   EXPECT_EQ(PictureShown(n), "Image_Coin");
   EXPECT_FLOAT_EQ(n->_doAnimationTrans->localScale.x, 0.f);
 
@@ -66,10 +66,10 @@ TEST_F(RewardNotice, EachKindShowsItsPictureAndText) {
   };
   const std::string grenade = "UIInterface/HUD/PickGrenade";
   const std::vector<Case> cases = {
-      {SignInGiftType::Movie, 7, "", "", "X1", "Image_Movie"},
-      {SignInGiftType::Ticket, 3, "", "", "X3", "Image_Ticket"},
-      {SignInGiftType::Grenade, 2, "", grenade, "X2", "Image_Gun"},
-      {SignInGiftType::MedicalBag, 4, "", "", "X4", ""},
+      {SignInGiftType::Movie, 7, "", "", "x1", "Image_Movie"},
+      {SignInGiftType::Ticket, 3, "", "", "x3", "Image_Ticket"},
+      {SignInGiftType::Grenade, 2, "", grenade, "x2", "Image_Gun"},
+      {SignInGiftType::MedicalBag, 4, "", "", "x4", ""},
       {SignInGiftType::Gun, 1, "AK47", grenade, "AK47", "Image_Gun"},
       {SignInGiftType::Gun, 1, "AWP", "NoSuch/Sprite", "AWP", ""},
       {SignInGiftType::Character, 1, "Viper", grenade, "Viper", "Image_Character"},
