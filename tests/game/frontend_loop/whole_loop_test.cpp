@@ -52,6 +52,9 @@ class WholeLoop : public ::testing::Test {
   }
 
   void Step() {
+    // Frames here take no real time: the splash's background load must not
+    // lose a race against them.
+    services.scenes->WaitForPreparation();
     world.Step(kDt);
     if (scenes.empty() || scenes.back() != world.activeSceneName()) scenes.push_back(world.activeSceneName());
   }

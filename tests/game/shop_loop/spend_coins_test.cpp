@@ -46,7 +46,12 @@ class SpendCoins : public ::testing::Test {
     ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(services.scenes->LoadScene("Launch"));
   }
-  void Step() { world.Step(kDt); }
+  void Step() {
+    // Frames here take no real time: the splash's background load must not
+    // lose a race against them.
+    services.scenes->WaitForPreparation();
+    world.Step(kDt);
+  }
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) Step();
   }
