@@ -58,9 +58,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty defaults note that this type has no such hook, so the frame's
+  // walk stops calling it (and, once no component of an object has one, stops
+  // visiting the object for that phase).
+  virtual void FixedUpdate() { noPhase_ |= kNoFixedUpdate; }
+  virtual void Update() { noPhase_ |= kNoUpdate; }
+  virtual void LateUpdate() { noPhase_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& other) {}
@@ -84,6 +87,10 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // OnEnable called and OnDisable not yet
   bool destroyQueued_ = false;
+  enum : unsigned char { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
+  unsigned char noPhase_ = 0;
+  bool startListed_ = false;  // in the World's list of components waiting for Start  // hooks this type leaves empty
+                              // (found when first called)
 };
 
 }  // namespace eng

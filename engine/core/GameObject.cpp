@@ -24,6 +24,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  quietPhases_ = 0;
   if (world_) world_->ComponentEnabledChanged(raw);
   return raw;
 }

@@ -108,6 +108,9 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool destroyQueued_ = false;
+  // Frame phases none of its components has a hook for (Component::kNo...);
+  // cleared when a component is added.
+  unsigned char quietPhases_ = 0;
   int sceneId_ = 0;
 };
 

@@ -124,9 +124,12 @@ void World::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && !c->live_ && g->activeInHierarchy() && !c->destroyQueued_) {
     c->live_ = true;
+    startsDue_ = true;
     c->OnEnable();
-    if (alive && !c->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), c) == pendingStart_.end())
+    if (alive && !c->started_ && !c->startListed_) {
+      c->startListed_ = true;
       pendingStart_.push_back(c);
+    }
   }
 }
 
@@ -178,6 +181,10 @@ void World::RefreshActive(GameObject* root) {
 }
 
 void World::RunStarts() {
+  // Nothing went live since the last pass: the list holds only components
+  // waiting to be enabled (pooled objects), so there is nothing to start.
+  if (!startsDue_) return;
+  startsDue_ = false;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
     if (!c || c->started_ || !c->live_) continue;
@@ -185,9 +192,30 @@ void World::RunStarts() {
     pendingStart_[i] = nullptr;
     c->Start();
   }
-  pendingStart_.erase(
-      std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return !c || c->started_; }),
-      pendingStart_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](Component* c) {
+                                       if (c && !c->started_) return false;
+                                       if (c) c->startListed_ = false;
+                                       return true;
+                                     }),
+                      pendingStart_.end());
+}
+
+void World::RunPhase(unsigned char phase, void (Component::*hook)()) {
+  // Objects and components in their order; those known to have no hook for
+  // this phase are passed over without touching their components.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* g = objects_[i].get();
+    if (g->destroyQueued_ || (g->quietPhases_ & phase) || !g->activeInHierarchy()) continue;
+    bool quiet = true;
+    for (size_t k = 0; k < g->components_.size(); ++k) {
+      Component* comp = g->components_[k].get();
+      if (comp->noPhase_ & phase) continue;
+      if (comp->live_ && comp->started_ && !comp->destroyQueued_) (comp->*hook)();
+      if (!(comp->noPhase_ & phase)) quiet = false;
+    }
+    if (quiet) g->quietPhases_ |= phase;
+  }
 }
 
 void World::Step(float dt) {
@@ -210,14 +238,7 @@ void World::Step(float dt) {
       c.fixedAccumulator -= c.fixedDeltaTime;
       c.fixedTime += c.fixedDeltaTime;
       c.inFixedStep = true;
-      for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* g = objects_[i].get();
-        if (g->destroyQueued_ || !g->activeInHierarchy()) continue;
-        for (size_t k = 0; k < g->components_.size(); ++k) {
-          Component* comp = g->components_[k].get();
-          if (comp->live_ && comp->started_ && !comp->destroyQueued_) comp->FixedUpdate();
-        }
-      }
+      RunPhase(Component::kNoFixedUpdate, &Component::FixedUpdate);
       for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(*this, c.fixedDeltaTime);
       c.inFixedStep = false;
       scheduler_.RunAfterFixed();
@@ -226,24 +247,10 @@ void World::Step(float dt) {
   }
 
   RunStarts();
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* g = objects_[i].get();
-    if (g->destroyQueued_ || !g->activeInHierarchy()) continue;
-    for (size_t k = 0; k < g->components_.size(); ++k) {
-      Component* comp = g->components_[k].get();
-      if (comp->live_ && comp->started_ && !comp->destroyQueued_) comp->Update();
-    }
-  }
+  RunPhase(Component::kNoUpdate, &Component::Update);
   for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate(*this);
   scheduler_.RunRoutines();
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* g = objects_[i].get();
-    if (g->destroyQueued_ || !g->activeInHierarchy()) continue;
-    for (size_t k = 0; k < g->components_.size(); ++k) {
-      Component* comp = g->components_[k].get();
-      if (comp->live_ && comp->started_ && !comp->destroyQueued_) comp->LateUpdate();
-    }
-  }
+  RunPhase(Component::kNoLateUpdate, &Component::LateUpdate);
   for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterLateUpdate(*this);
   for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render(*this);
   scheduler_.RunEndOfFrame();
@@ -298,7 +305,7 @@ void World::DestroyComponentNow(Component* c) {
   scheduler_.StopAll(c);
   scheduler_.CancelInvoke(c);
   if (c->awoken_) c->OnDestroy();
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  if (c->startListed_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   std::replace(pendingAwake_.begin(), pendingAwake_.end(), c, static_cast<Component*>(nullptr));
   dead_.push_back(c->gameObject_);
 }

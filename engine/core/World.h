@@ -138,6 +138,7 @@ class World {
   void AwakeAndEnable(Component* c);
   void DisableComponent(Component* c);
   void RunStarts();
+  void RunPhase(unsigned char phase, void (Component::*hook)());
   void DestroyNow(GameObject* obj);
   void DestroyComponentNow(Component* c);
   void FlushDestroys();
@@ -148,6 +149,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   size_t objectsCreated_ = 0;
   std::vector<Component*> pendingStart_;
+  bool startsDue_ = false;                // a component went live since RunStarts last looked
   std::vector<Component*> pendingAwake_;  // waiting for the construction scope to close
   struct PendingDestroy {
     Ref<GameObject> obj;

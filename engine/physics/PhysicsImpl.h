@@ -106,6 +106,7 @@ struct JointState;
 
 struct BodyState {
   Rigidbody* rb = nullptr;
+  Transform* tr = nullptr;  // the body's object's, kept at hand for the per-step scan
   Impl* impl = nullptr;
   size_t index = 0;
   std::unique_ptr<btRigidBody> body;

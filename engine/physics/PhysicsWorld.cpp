@@ -365,8 +365,9 @@ BodySettings Impl::SettingsOf(BodyState* b) {
   s.cdm = rb->collisionDetectionMode;
   const ColliderState* first = b->solids.empty() ? nullptr : b->solids[0];
   if (first) {
-    s.friction = Finite(first->collider->friction, 0.6f);
-    s.bounciness = Finite(first->collider->bounciness, 0.f);
+    // The collider's own values as the step's sync last took them.
+    s.friction = first->friction;
+    s.bounciness = first->bounciness;
   }
   return s;
 }
@@ -524,6 +525,7 @@ void Impl::Rebuild(BodyState* b) {
 }
 
 void Impl::PoseRiders(BodyState* b) {
+  if (b->members.size() == b->solids.size()) return;  // every member is a compound child: no riders
   btTransform obj = b->ObjectWorld();
   for (ColliderState* s : b->members) {
     if (!s->object) continue;
@@ -537,6 +539,7 @@ void Impl::AddBody(Rigidbody* rb) {
   auto owned = std::make_unique<BodyState>();
   BodyState* b = owned.get();
   b->rb = rb;
+  b->tr = rb->transform();
   b->impl = this;
   b->index = bodies.size();
   bodies.push_back(std::move(owned));
@@ -603,7 +606,9 @@ JointConfig ConfigOf(const Joint& j) {
   c.enableCollision = j.enableCollision;
   c.breakForce = f(j.breakForce);
   c.breakTorque = f(j.breakTorque);
-  if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
+  // By kind, not by cast: this runs for every joint every step.
+  if (j.kind() == Joint::Kind::Hinge) {
+    auto* h = static_cast<const HingeJoint*>(&j);
     c.useLimits = h->useLimits;
     c.limitMin = f(h->limits.min);
     c.limitMax = f(h->limits.max);
@@ -611,7 +616,8 @@ JointConfig ConfigOf(const Joint& j) {
     c.motorVelocity = f(h->motor.targetVelocity);
     c.motorForce = f(h->motor.force);
   }
-  if (auto* cj = dynamic_cast<const CharacterJoint*>(&j)) {
+  if (j.kind() == Joint::Kind::Character) {
+    auto* cj = static_cast<const CharacterJoint*>(&j);
     c.swingAxis = v3(cj->swingAxis);
     c.lowTwist = f(cj->lowTwistLimit.limit);
     c.highTwist = f(cj->highTwistLimit.limit);
@@ -773,6 +779,7 @@ void Impl::Sync() {
     if (i + 4 < count) {
       const ColliderState* ahead = colliders[i + 4].get();
       __builtin_prefetch(ahead->collider);
+      __builtin_prefetch(&ahead->collider->friction);
       __builtin_prefetch(ahead->go);
       __builtin_prefetch(ahead->tr);
     }
@@ -814,11 +821,21 @@ void Impl::Sync() {
   }
   FlushDirty();
 
-  for (size_t i = 0; i < bodies.size(); ++i) {
+  const size_t nb = bodies.size();
+  for (size_t i = 0; i < nb; ++i) {
+    // Like the colliders: a walk over scattered bodies, components and
+    // transforms, so fetch a few ahead.
+    if (i + 8 < nb) __builtin_prefetch(bodies[i + 8].get());
+    if (i + 4 < nb) {
+      const BodyState* ahead = bodies[i + 4].get();
+      __builtin_prefetch(&ahead->rb->mass);
+      __builtin_prefetch(&ahead->body->getWorldTransform());
+      __builtin_prefetch(ahead->tr);
+    }
     BodyState* b = bodies[i].get();
     ApplySettings(b, false);
     btRigidBody* body = b->body.get();
-    Transform* tr = b->rb->transform();
+    Transform* tr = b->tr;
     Vec3 p = tr->position();
     Quat q = tr->rotation();
     if (b->applied.isKinematic) {
@@ -848,6 +865,10 @@ void Impl::Sync() {
   }
   for (size_t i = 0; i < joints.size(); ++i) {
     JointState* js = joints[i].get();
+    // A held joint between two kinematic bodies does nothing yet (a ragdoll
+    // still animated); its settings are looked at again once a body moves
+    // under physics, before it pulls on anything.
+    if (js->constraint && js->a && js->a->applied.isKinematic && (!js->b || js->b->applied.isKinematic)) continue;
     JointConfig now = ConfigOf(*js->joint);
     if (!(now == js->config)) {
       LetGo(js);
@@ -884,6 +905,8 @@ void Impl::WriteBack() {
       float len = w.length();
       if (len > maxW) body->setAngularVelocity(w * (maxW / len));
     }
+    // The step moved it: its box follows (kinematic bodies were boxed in the step).
+    if (body->isActive()) world.updateSingleAabb(body);
     if (!body->isActive() && b->hasWritten) continue;
     btTransform ow = b->ObjectWorld();
     tr->SetPosition(ToVec(ow.getOrigin()));
@@ -1119,7 +1142,6 @@ void Impl::Step(float dt) {
   Sync();
   world.stepSimulation(dt, 0, dt);
   WriteBack();
-  world.updateAabbs();
   std::vector<Ref<Joint>> broken;
   for (auto& js : joints) {
     if (js->constraint && !js->constraint->isEnabled()) {

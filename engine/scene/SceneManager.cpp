@@ -22,6 +22,10 @@ SceneManager::~SceneManager() {
   }
 }
 
+void SceneManager::WaitForPreparation() const {
+  for (const Pending& p : queue_) p.op->WaitUntilPrepared();
+}
+
 SceneManager& SceneManager::Install(World& world) {
   if (auto* s = world.GetSystem<SceneManager>()) return *s;
   return *world.AddOwnedSystem(std::make_unique<SceneManager>(world));
@@ -75,7 +79,8 @@ std::vector<std::string> SceneManager::sceneNames() const {
 // Worker side: everything up to the objects themselves.
 void SceneManager::Prepare(AsyncOperation& op, const std::string& name) {
   auto finish = [&](std::string error, std::shared_ptr<ObjectTree> tree, Json settings) {
-    if (!error.empty()) Log::Error(error);
+    // Cancelled means the game is closing with the load still going: nothing went wrong.
+    if (!error.empty() && !op.cancel_) Log::Error(error);
     {
       std::lock_guard lock(op.mutex_);
       op.prepareError_ = std::move(error);

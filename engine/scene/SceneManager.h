@@ -99,6 +99,9 @@ class SceneManager : public EngineSystem {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   // Loads the active scene again.
   bool ReloadCurrent();
+  // Blocks until every load in flight has read and parsed its files: a run
+  // stepping simulated frames faster than real time must not outrun them.
+  void WaitForPreparation() const;
 
   const std::string& activeSceneName() const { return world_.activeSceneName(); }
   // The "settings" object of the active scene file (null for builder scenes).

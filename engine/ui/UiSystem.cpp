@@ -353,6 +353,10 @@ std::vector<RaycastResult> RaycastCanvases(const World& w, Vec2 screenPoint) {
 void UiSystem::Rebuild(World& w) {
   list_.Clear();
   world_.Clear();
+  if (!draw_) {
+    UpdateCanvasLayouts(w, true);
+    return;
+  }
   Walker walker{Pass::Draw};
   walker.list = &list_;
   walker.worldList = &world_;

@@ -25,10 +25,14 @@ class UiSystem : public EngineSystem, public WorldUiSource {
   const WorldUiList& worldUi() const override { return world_; }
   // Lays out and draws now (the pass also runs by itself every frame).
   void Rebuild(World& w);
+  // Off when nothing will ever show the lists (headless): the frame's pass
+  // then only lays out, and the lists stay empty.
+  void SetDrawWithoutOutput(bool on) { draw_ = on; }
 
  private:
   DrawList2D list_;
   WorldUiList world_;
+  bool draw_ = true;
 };
 
 // Runs layout groups and size fitters of every canvas, top down (of the

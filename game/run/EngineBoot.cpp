@@ -139,6 +139,7 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   } else {
     render = eng::RenderSystem::CreateNull();
     render->SetPlanWithoutOutput(false);  // nothing is drawn: don't work out what would be
+    if (out.ui) out.ui->SetDrawWithoutOutput(false);
   }
   eng::InstallUiOverlay(world, out.ui, render.get());
   out.render = world.AddOwnedSystem(std::move(render));

@@ -52,7 +52,7 @@ void AI::OnEnable() { NPCRegistry::Get(*world())->Register(this); }
 
 void AI::Start() {
   if (!playerObj) {
-    for (AITarget* t : world()->FindObjectsOfType<AITarget>())
+    for (AITarget* t : NPCRegistry::Get(*world())->Targets())
       if (t->factionNum == 1 && !t->GetComponent<AI>()) {
         playerObj = t->gameObject();
         break;
@@ -125,7 +125,7 @@ bool AI::FindTarget(Candidate& best) const {
       if (other != this && other->factionNum != factionNum && other->isActiveAndEnabled() &&
           other->state() != AIState::Dead)
         consider(other->gameObject(), other, other->eyeHeight);
-  for (AITarget* t : world()->FindObjectsOfType<AITarget>())
+  for (AITarget* t : NPCRegistry::Get(*world())->Targets())
     if (t->alive && t->factionNum != factionNum && !t->GetComponent<AI>())
       consider(t->gameObject(), nullptr, t->eyeHeight);
   return best.obj != nullptr;

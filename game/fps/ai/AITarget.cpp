@@ -1,4 +1,5 @@
 #include "game/fps/ai/AITarget.h"
+#include "game/fps/ai/NPCRegistry.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -6,6 +7,14 @@
 #include "engine/resources/ComponentRegistry.h"
 
 namespace outbreak {
+
+void AITarget::Awake() {
+  if (NPCRegistry* r = NPCRegistry::instance; r && r->world() == world()) r->AddTarget(this);
+}
+
+void AITarget::OnDestroy() {
+  if (NPCRegistry* r = NPCRegistry::instance; r && r->world() == world()) r->RemoveTarget(this);
+}
 
 void AITarget::ReceiveDamage(float damage, eng::GameObject* attacker) {
   if (!alive || damage <= 0) return;

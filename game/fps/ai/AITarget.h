@@ -28,6 +28,10 @@ class AITarget : public eng::Component, public IDamageable {
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
   DamageResult TakeDamage(const DamageInfo& info) override;
 
+  // Signs in with the world's NPCRegistry, where the AI looks targets up.
+  void Awake() override;
+  void OnDestroy() override;
+
   // Hits received (dead targets take none).
   int hitsTaken() const { return hitsTaken_; }
   float damageTaken() const { return damageTaken_; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "game/fps/ai/AI.h"
+#include "game/fps/ai/AITarget.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -25,7 +26,30 @@ NPCRegistry* NPCRegistry::Get(eng::World& world) {
   return g->AddComponent<NPCRegistry>();
 }
 
-void NPCRegistry::Awake() { instance = this; }
+void NPCRegistry::Awake() {
+  instance = this;
+  for (AITarget* t : world()->FindObjectsOfType<AITarget>(true)) AddTarget(t);
+}
+
+void NPCRegistry::AddTarget(AITarget* t) {
+  if (!t) return;
+  for (auto& r : targets_)
+    if (r.get() == t) return;
+  targets_.emplace_back(t);
+}
+
+void NPCRegistry::RemoveTarget(AITarget* t) {
+  std::erase_if(targets_, [t](const eng::Ref<AITarget>& r) { return !r || r.get() == t; });
+}
+
+std::vector<AITarget*> NPCRegistry::Targets() const {
+  std::vector<AITarget*> out;
+  for (auto& r : targets_) {
+    AITarget* t = r.get();
+    if (t && !t->gameObject()->destroyQueued() && t->gameObject()->activeInHierarchy()) out.push_back(t);
+  }
+  return out;
+}
 
 void NPCRegistry::OnDestroy() {
   if (instance == this) instance = nullptr;

@@ -20,6 +20,7 @@ class ComponentRegistry;
 namespace outbreak {
 
 class AI;
+class AITarget;
 
 class NPCRegistry : public eng::Component {
  public:
@@ -45,11 +46,20 @@ class NPCRegistry : public eng::Component {
   int Count() const;
   int CountFaction(int faction) const;
 
+  // The AITargets of this world that are active and not being destroyed, in
+  // the order they came up. Targets sign in when they wake (and the registry
+  // takes those already there when it wakes), so the AI need not scan the
+  // scene for them.
+  std::vector<AITarget*> Targets() const;
+  void AddTarget(AITarget* t);
+  void RemoveTarget(AITarget* t);
+
   void Awake() override;
   void OnDestroy() override;
 
  private:
   std::vector<eng::Ref<AI>> npcs_;
+  std::vector<eng::Ref<AITarget>> targets_;
 };
 
 }  // namespace outbreak

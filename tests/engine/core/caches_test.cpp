@@ -124,3 +124,48 @@ TEST(Caches, DestroyedComponentsAndObjectsAreFreedOnlyWhenDue) {
   EXPECT_EQ(w.objects().size(), before - 1);
   EXPECT_NE(w.Find("Keep"), nullptr);
 }
+
+namespace {
+// A component without frame hooks, and one that counts its hooks and Start.
+struct Quiet : Component {};
+struct Hooks : Component {
+  int fixed = 0, updates = 0, late = 0, starts = 0;
+  void Start() override { ++starts; }
+  void FixedUpdate() override { ++fixed; }
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++late; }
+};
+}  // namespace
+
+// The frame passes over objects whose components have no hook for a phase;
+// a component added later to such an object, or one that goes live after
+// waiting disabled (a pooled object), still gets every call and its Start.
+TEST(Caches, ObjectsWithoutHooksAreSkippedUntilAComponentWithHooksArrives) {
+  World w;
+  w.clock().fixedDeltaTime = 1 / 60.f;
+  GameObject* g = w.CreateObject("G");
+  g->AddComponent<Quiet>();
+  for (int i = 0; i < 3; ++i) w.Step(1 / 60.f);
+  Hooks* h = g->AddComponent<Hooks>();
+  w.Step(1 / 60.f);
+  EXPECT_EQ(h->starts, 1);
+  EXPECT_EQ(h->updates, 1);
+  EXPECT_EQ(h->late, 1);
+  EXPECT_GE(h->fixed, 1);
+
+  // Made and put away in the same frame, before its Start; out again frames later.
+  GameObject* pooled = w.CreateObject("Pooled");
+  Hooks* p = pooled->AddComponent<Hooks>();
+  pooled->SetActive(false);
+  for (int i = 0; i < 3; ++i) w.Step(1 / 60.f);
+  EXPECT_EQ(p->starts, 0);
+  pooled->SetActive(true);
+  w.Step(1 / 60.f);
+  EXPECT_EQ(p->starts, 1);
+  EXPECT_EQ(p->updates, 1);
+  pooled->SetActive(false);
+  pooled->SetActive(true);
+  w.Step(1 / 60.f);
+  EXPECT_EQ(p->starts, 1) << "Start runs once";
+  EXPECT_EQ(p->updates, 2);
+}

@@ -452,3 +452,46 @@ TEST(PhysicsWorldLifetime, AWorldOutlivingItsPhysicsLetsTheCollidersGo) {
 }
 
 }  // namespace
+
+// Queries between steps see every body where the step left it: a falling
+// body (moved by the step) and a kinematic one (moved by its transform).
+TEST_F(Bodies, QueriesAfterAStepFindBodiesWhereTheyAre) {
+  Rigidbody* ball = Ball("Ball", Vec3(0, 10, 0));
+  GameObject* crate = Object("Crate", Vec3(5, 1, 0));
+  crate->AddComponent<BoxCollider>();
+  crate->AddComponent<Rigidbody>()->isKinematic = true;
+  auto down = [&](float x) {
+    RaycastHit hit;
+    bool got = physics->Raycast(Vec3(x, 50, 0), Vec3(0, -1, 0), &hit, 100.f, ~0, QueryTriggerInteraction::Ignore);
+    return got ? hit.point.y : -1.f;
+  };
+  for (int i = 0; i < 40; ++i) {
+    Steps(1);
+    EXPECT_NEAR(down(0), ball->transform()->position().y + 0.5f, 1e-3f) << "step " << i;
+    crate->transform()->localPosition.x += 0.25f;
+    Steps(1);
+    float x = crate->transform()->position().x;
+    EXPECT_NEAR(down(x), 1.5f, 1e-3f) << "step " << i;
+    EXPECT_LT(down(x - 0.6f), 0.f) << "nothing left behind";
+  }
+}
+
+// A joint changed while both of its limbs are still kinematic takes the
+// change once a limb moves under physics.
+TEST_F(Bodies, AJointChangedWhileKinematicTakesTheChangeWhenLetGo) {
+  Rigidbody* anchorBody = Floating("Anchor", Vec3(0, 5, 0));
+  anchorBody->isKinematic = true;
+  Rigidbody* weight = Ball("Weight", Vec3(0, 4, 0), 0.5f, 50.f);
+  weight->isKinematic = true;
+  auto* rope = weight->gameObject()->AddComponent<FixedJoint>();
+  rope->connectedBody = anchorBody;
+  Ref<FixedJoint> ropeRef(rope);
+  Steps(5);
+  EXPECT_EQ(physics->jointCount(), 1);
+  rope->breakForce = 100.f;  // the 50 kg weight will pull with about 490 N
+  Steps(5);
+  weight->isKinematic = false;
+  Steps(20);
+  EXPECT_FALSE(ropeRef);
+  EXPECT_LT(weight->transform()->position().y, 3.5f);
+}

@@ -70,6 +70,48 @@ TEST(NPCRegistry, GoesWithItsWorld) {
   EXPECT_EQ(r->Count(), 0);
 }
 
+// Targets are looked up in the registry, not by scanning the scene: those made
+// before the registry and after it are both found, only while active, and
+// neither a destroyed one nor one of another world.
+TEST(NPCRegistry, KnowsTheTargetsOfItsWorldWhileTheyAreActive) {
+  World other;
+  other.CreateObject("Elsewhere")->AddComponent<AITarget>();
+  World world;
+  AITarget* early = world.CreateObject("Early")->AddComponent<AITarget>();
+  AITarget* hidden = world.CreateObject("Hidden")->AddComponent<AITarget>();
+  hidden->gameObject()->SetActive(false);
+  NPCRegistry* reg = NPCRegistry::Get(world);
+  AITarget* late = world.CreateObject("Late")->AddComponent<AITarget>();
+  GameObject* parent = world.CreateObject("Parent");
+  AITarget* child = world.CreateObject("Child", parent)->AddComponent<AITarget>();
+  EXPECT_EQ(reg->Targets(), (std::vector<AITarget*>{early, late, child}));
+
+  parent->SetActive(false);
+  hidden->gameObject()->SetActive(true);
+  EXPECT_EQ(reg->Targets(), (std::vector<AITarget*>{early, hidden, late}));
+  Destroy(early->gameObject());
+  world.Step(1 / 60.f);
+  EXPECT_EQ(reg->Targets(), (std::vector<AITarget*>{hidden, late}));
+  parent->SetActive(true);
+  EXPECT_EQ(reg->Targets(), (std::vector<AITarget*>{hidden, late, child}));
+}
+
+// The registry is already up when the player is made: a hunter made later
+// still finds the player through it.
+TEST(ZombieAI, AHunterFindsAPlayerMadeAfterTheFirstCharacters) {
+  AiWorld w;
+  w.Floor();
+  ASSERT_TRUE(w.Bake());
+  w.Npc("First", 2, {5, 0, 5});
+  w.Step(1);
+  AITarget* player = w.Player({0, 0, 4});
+  AI* hunter = w.Npc("Hunter", 2, {0, 0, -4});
+  hunter->huntPlayer = true;
+  w.Step(1);
+  EXPECT_EQ(hunter->playerObj.get(), player->gameObject());
+  EXPECT_EQ(hunter->target.get(), player->gameObject());
+}
+
 namespace {
 
 struct Spawning : ::testing::Test {

@@ -45,6 +45,9 @@ class WholeLoop : public testsupport::GameWorldTest {
   void SetUp() override { ASSERT_TRUE(services.scenes->LoadScene("Launch")); }
 
   void Step() {
+    // Frames here take no real time: the splash's background load must not
+    // lose a race against them.
+    services.scenes->WaitForPreparation();
     world.Step(kDt);
     if (scenes.empty() || scenes.back() != world.activeSceneName()) scenes.push_back(world.activeSceneName());
   }

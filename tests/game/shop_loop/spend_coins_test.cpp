@@ -39,7 +39,12 @@ constexpr float kDt = 1.f / 60.f;
 class SpendCoins : public testsupport::GameWorldTest {
  protected:
   void SetUp() override { ASSERT_TRUE(services.scenes->LoadScene("Launch")); }
-  void Step() { world.Step(kDt); }
+  void Step() {
+    // Frames here take no real time: the splash's background load must not
+    // lose a race against them.
+    services.scenes->WaitForPreparation();
+    world.Step(kDt);
+  }
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) Step();
   }

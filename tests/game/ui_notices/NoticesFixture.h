@@ -70,6 +70,7 @@ class NoticesWorld : public ::testing::Test {
     ui = UiSystems{};
     ui.input = world.game->services().input;
     ui.ui = world.game->services().ui;
+    ui.ui->SetDrawWithoutOutput(true);  // headless, but these tests look at what is drawn
     ui.events = world->GetSystem<EventSystem>();
     audio = world->CreateObject("AudioManager")->AddComponent<AudioManager>();
     // Pitch 0 keeps every effect voice where it started, so each one started can be counted.
