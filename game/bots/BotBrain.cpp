@@ -23,6 +23,7 @@
 #include "game/bots/BotWeapon.h"
 #include "game/core/MatchState.h"
 #include "game/fps/ai/IDamageable.h"
+#include "game/fps/ai/CharacterLook.h"
 
 namespace outbreak {
 
@@ -64,6 +65,7 @@ void BotBrain::Start() {
   // Bots of one match think on different frames.
   const int id = self_ ? std::max(0, self_->participantId) : 0;
   nextThink_ = eng::Time::time() + std::fmod(0.037f * static_cast<float>(id), std::max(thinkInterval, 0.01f));
+  MarkAsCharacter(*gameObject());
   lastPos_ = stuckFrom_ = transform()->position();
   stuckCheck_ = eng::Time::time() + 2.f;
   if (agent_) agent_->speed = walkSpeed;

@@ -10,11 +10,13 @@
 #include "engine/ui/Graphic.h"
 #include "game/combat/CharacterDamage.h"
 #include "game/core/GameUtility.h"
+#include "game/fps/ai/CharacterLook.h"
 
 namespace outbreak {
 
 void CharacterHealthBars::Find(CharacterDamage& c) {
   eng::Transform* self = c.transform();
+  MarkAsCharacter(*c.gameObject());
   if (eng::Transform* t = GameUtility::FindDeepChild(self, "State Canvas")) c.teamState = t->gameObject();
   if (c.IsShowHp)
     if (eng::Transform* t = GameUtility::FindDeepChild(self, "Health Canvas")) {
