@@ -76,8 +76,9 @@ def bot(name, team):
             panel['components'][1]['sizeDelta'] = [160, 40]
             panel['children'] = [
                 {'name': 'Marker', 'components': [
-                    {'type': 'RectTransform', 'anchoredPosition': [0, -14], 'sizeDelta': [12, 12]},
-                    {'type': 'Image', 'color': TEAM_COLOUR[team]}]},
+                    {'type': 'RectTransform', 'anchoredPosition': [0, -14], 'sizeDelta': [13, 16]},
+                    {'type': 'Image', 'color': TEAM_COLOUR[team], 'preserveAspect': True,
+                     'sprite': 'UIInterface/HUD/Marker/' + ('Ally' if team == 'Good' else 'Enemy') + '@64x80'}]},
                 {'name': 'Name', 'components': [
                     {'type': 'RectTransform', 'anchoredPosition': [0, 6], 'sizeDelta': [160, 26]},
                     {'type': 'Text', 'text': '', 'fontSize': 20, 'color': TEAM_COLOUR[team], 'alignment': 'MiddleCenter',

@@ -21,6 +21,7 @@
 #include "game/bots/BotQueries.h"
 #include "game/bots/BotTarget.h"
 #include "game/bots/BotWeapon.h"
+#include "game/combat/HudPanels.h"
 #include "game/core/MatchState.h"
 #include "game/fps/ai/IDamageable.h"
 #include "game/fps/ai/CharacterLook.h"
@@ -327,11 +328,16 @@ void BotBrain::Billboards() {
     eng::Vec3 d = t->position() - camPos;
     if (glm::length(d) > 1e-5f) t->SetForward(glm::normalize(d));
   };
-  if (teamMarker) face(teamMarker.get());
+  // Markers and bars keep out of the HUD's panels (they move down or hide).
+  if (teamMarker) {
+    face(teamMarker.get());
+    if (auto* canvas = teamMarker->GetComponentInChildren<eng::Canvas>(true))
+      canvas->SetEnabled(KeepClearOfHud(*world(), *cam, *canvas->gameObject()));
+  }
   if (healthBar) {
     face(healthBar.get());
     const bool hurt = health_ && health_->isGetHurt;
-    if (healthCanvas && healthCanvas->enabled() != hurt) healthCanvas->SetEnabled(hurt);
+    if (healthCanvas) healthCanvas->SetEnabled(hurt && KeepClearOfHud(*world(), *cam, *healthCanvas->gameObject()));
   }
   if (healthFill && health_) {
     const IBotMatch* match = Query<IBotMatch>(world());
