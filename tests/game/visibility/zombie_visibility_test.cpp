@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/FocusPause.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
@@ -138,6 +139,9 @@ TEST_P(ZombieVisibility, AZombieAt20mStandsOut) {
     World world;
     EngineServices services;
     ASSERT_TRUE(InstallServices(world, window.get(), services, &error, "")) << error;
+    // Tests beside this one open windows on the same display and take the
+    // focus; a paused world would show a different moment.
+    if (auto* pause = world.GetSystem<FocusPause>()) world.RemoveSystem(pause);
     ASSERT_TRUE(SelectMatchForScene(scene, 0));
     ASSERT_TRUE(services.scenes->LoadScene(scene));
     auto step = [&](int n) {
