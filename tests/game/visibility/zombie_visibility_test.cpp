@@ -34,6 +34,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "game/combat/CharacterDamage.h"
 #include "game/fps/ai/AI.h"
 #include "game/fps/player/SmoothMouseLook.h"
 #include "game/run/EngineBoot.h"
@@ -203,7 +204,12 @@ TEST_P(ZombieVisibility, AZombieAt20mStandsOut) {
     zombie->transform()->SetForward(glm::normalize(toEye));
     for (AI* ai : zombie->GetComponentsInChildren<AI>(true)) ai->SetEnabled(false);
     // Its marker and bar are cues of their own; the body has to read without them.
-    for (Canvas* c : zombie->GetComponentsInChildren<Canvas>(true)) c->SetEnabled(false);
+    auto* damage = zombie->GetComponent<CharacterDamage>();
+    ASSERT_NE(damage, nullptr);
+    for (GameObject* cue : {damage->teamState.get(), damage->hpState.get()})
+      if (cue) cue->SetActive(false);
+    damage->teamState = nullptr;  // left alone from now on
+    damage->hpState = nullptr;
     step(3);
     TextureData shot, mask;
     ASSERT_TRUE(render->ReadPixels(shot));
