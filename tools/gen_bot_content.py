@@ -208,7 +208,9 @@ def overlay():
         'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text('SCORE', 22), term('BotMatch/Score')]}]}
     o = {'name': 'BotMatchHUD', 'children': [{'name': 'Canvas', 'components': [
         rt(), {'type': 'Canvas', 'sortingOrder': 6},
-        {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1}],
+        {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1},
+        # Markers and bars over soldiers keep out of these too.
+        {'type': 'HudPanelRects', 'panels': ['Top', 'Button_Score', 'Tip0', 'Tip1', 'Tip2', 'Tip3', 'Tip4', 'Board']}],
         'children': [top, score_btn] + tips + [board]}]}
     write('templates/UIInterface/HUD/BotMatchHUD.json', o,
           'The overlay of bot matches: team scores and clock, the kill feed (a pool of five lines) and the score board held on SCORE or Tab.')

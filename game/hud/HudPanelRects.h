@@ -1,7 +1,8 @@
 #pragma once
 // Tells the world-space markers and bars where the HUD's panels are (see
 // combat/HudPanels.h): the named children of its object that are shown,
-// measured once a frame.
+// measured once a frame. Several on one world (the match HUD and a bot
+// match's overlay) answer together: the first publishes, the others join it.
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ class HudPanelRects : public eng::Component, public IHudPanels {
   const std::vector<eng::Rect>& PanelRects() override;
 
  private:
+  void Collect(std::vector<eng::Rect>& out) const;
+
   QueryPublication<IHudPanels> publication_;
+  std::vector<eng::Ref<HudPanelRects>> joined_;
   std::vector<eng::Ref<eng::RectTransform>> found_;
   std::vector<eng::Rect> rects_;
   long frame_ = -1;

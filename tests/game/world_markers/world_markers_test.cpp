@@ -14,12 +14,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/bots/BotBrain.h"
+#include "game/bots/BotHealth.h"
 #include "game/combat/CharacterDamage.h"
 #include "game/combat/HudPanels.h"
 #include "game/core/GameUtility.h"
@@ -126,6 +129,61 @@ TEST_P(WorldMarkers, StayOutOfTheHudPanels) {
   EXPECT_GT(moved, 0) << "no case reached a panel: the test shows nothing";
   EXPECT_GT(drawn, hidden) << "most markers and bars must still show";
   EXPECT_EQ(farMoved, 0) << "a far character's marker in the middle of the view stays over it";
+}
+
+// A bot match: the bots' markers and bars keep out of the match HUD's panels
+// and of the bot overlay's (scores and clock, the SCORE button).
+TEST_P(WorldMarkers, BotMarkersStayOutOfBothHuds) {
+  const Vec2 size = GetParam();
+  testsupport::GameWorld game;
+  Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  World& world = game.world();
+  ASSERT_TRUE(SelectMatchForScene("Arena1", 0));
+  ASSERT_TRUE(game.services().scenes->LoadScene("Arena1"));
+  game.Run(4.f);  // the bots are in after the count-down
+  std::vector<Rect> panels;
+  for (const auto& o : world.objects())
+    for (const char* name : {"Health", "Weapon", "Button_Set", "Top", "Button_Score"})
+      if (o->name == name && o->activeInHierarchy())
+        if (auto* rt = o->GetComponent<RectTransform>()) panels.push_back(rt->worldRect());
+  ASSERT_GE(panels.size(), 5u);
+  BotBrain* bot = nullptr;
+  for (const auto& o : world.objects())
+    if (auto* b = o->GetComponent<BotBrain>(); b && b->healthCanvas && b->teamMarker && o->activeInHierarchy()) bot = b;
+  int brains = 0;
+  for (const auto& o : world.objects()) brains += o->GetComponent<BotBrain>() != nullptr;
+  ASSERT_NE(bot, nullptr) << brains << " bots";
+  if (auto* agent = bot->GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  int moved = 0;
+  for (float dist : {1.3f, 1.8f, 2.5f, 4.f})
+    for (float side : {-1.2f, 0.f, 1.2f}) {
+      const Transform* ct = cam->transform();
+      Vec3 f = ct->forward(), r = ct->right();
+      f.y = 0;
+      r.y = 0;
+      Vec3 at = ct->position() + glm::normalize(f) * dist + glm::normalize(r) * side;
+      at.y = ct->position().y - 1.7f;
+      for (int i = 0; i < 2; ++i) {
+        bot->transform()->SetPosition(at);
+        if (auto* health = bot->GetComponent<BotHealth>()) health->isGetHurt = true;
+        game.Step(1);
+      }
+      Canvas* marker = bot->teamMarker->GetComponentInChildren<Canvas>(true);
+      for (Canvas* canvas : {marker, bot->healthCanvas.get()}) {
+        ASSERT_NE(canvas, nullptr);
+        if (!canvas->isActiveAndEnabled()) continue;
+        moved += glm::length(canvas->transform()->localPosition) > 1e-4f;
+        Rect rect;
+        if (!WorldCanvasScreenRect(*cam, *canvas->gameObject(), rect)) continue;
+        for (const Rect& p : panels)
+          EXPECT_FALSE(Overlap(rect, p)) << "a bot's "
+                                         << canvas->gameObject()->transform()->parent()->gameObject()->name << " at "
+                                         << dist << " m, " << side << " m aside covers a HUD panel";
+      }
+    }
+  EXPECT_GT(moved, 0) << "no case reached a panel: the test shows nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldMarkers, testing::Values(Vec2(1280, 720), Vec2(1024, 768)),
