@@ -76,8 +76,9 @@ def bot(name, team):
             panel['components'][1]['sizeDelta'] = [160, 40]
             panel['children'] = [
                 {'name': 'Marker', 'components': [
-                    {'type': 'RectTransform', 'anchoredPosition': [0, -14], 'sizeDelta': [12, 12]},
-                    {'type': 'Image', 'color': TEAM_COLOUR[team]}]},
+                    {'type': 'RectTransform', 'anchoredPosition': [0, -14], 'sizeDelta': [13, 16]},
+                    {'type': 'Image', 'color': TEAM_COLOUR[team], 'preserveAspect': True,
+                     'sprite': 'UIInterface/HUD/Marker/' + ('Ally' if team == 'Good' else 'Enemy') + '@64x80'}]},
                 {'name': 'Name', 'components': [
                     {'type': 'RectTransform', 'anchoredPosition': [0, 6], 'sizeDelta': [160, 26]},
                     {'type': 'Text', 'text': '', 'fontSize': 20, 'color': TEAM_COLOUR[team], 'alignment': 'MiddleCenter',
@@ -207,7 +208,9 @@ def overlay():
         'children': [{'name': 'Label', 'components': [rt(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), text('SCORE', 22), term('BotMatch/Score')]}]}
     o = {'name': 'BotMatchHUD', 'children': [{'name': 'Canvas', 'components': [
         rt(), {'type': 'Canvas', 'sortingOrder': 6},
-        {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1}],
+        {'type': 'CanvasScaler', 'uiScaleMode': 'ScaleWithScreenSize', 'referenceResolution': [1280, 720], 'matchWidthOrHeight': 1},
+        # Markers and bars over soldiers keep out of these too.
+        {'type': 'HudPanelRects', 'panels': ['Top', 'Button_Score', 'Tip0', 'Tip1', 'Tip2', 'Tip3', 'Tip4', 'Board']}],
         'children': [top, score_btn] + tips + [board]}]}
     write('templates/UIInterface/HUD/BotMatchHUD.json', o,
           'The overlay of bot matches: team scores and clock, the kill feed (a pool of five lines) and the score board held on SCORE or Tab.')

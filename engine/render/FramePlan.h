@@ -27,7 +27,8 @@ struct DrawItem {
   Mat4 model{1};
   float distance = 0;  // camera to bounds centre
   bool receiveShadows = true;
-  Bounds bounds;  // world space
+  bool character = false;  // MeshRenderer::character
+  Bounds bounds;           // world space
 };
 
 // Camera-facing geometry built on the CPU: particles, lines, trails.

@@ -20,6 +20,9 @@ class MeshRenderer : public Component {
   std::shared_ptr<Material> sharedMaterial;
   bool castShadows = true;
   bool receiveShadows = true;
+  // A character (zombie, partner, bot): lit by the scene's character light on
+  // top of its own and fogged less, so it reads against dark or foggy scenery.
+  bool character = false;
 
   // This renderer's own material: copied from the shared one on first use, so
   // changes (a flash's alpha, a hit tint) stay on this object.

@@ -224,7 +224,8 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Property<bool>("doubleSided",
                       [](MeshRenderer& m, bool d) { OwnMaterial(m.sharedMaterial, ShaderKind::Lit).doubleSided = d; })
       .Field("castShadows", &MeshRenderer::castShadows)
-      .Field("receiveShadows", &MeshRenderer::receiveShadows);
+      .Field("receiveShadows", &MeshRenderer::receiveShadows)
+      .Field("character", &MeshRenderer::character);
 
   r.Register<Light>("Light")
       .Field("lightType", &Light::type)

@@ -35,6 +35,15 @@ struct RenderSettings {
   int shadowMapSize = 1024;
   float shadowStrength = 0.75f;  // 1: shadowed surfaces get ambient light only
 
+  // Characters (MeshRenderer::character) get this light on top: a fill on
+  // their colours and a rim towards their outline, strongest where a surface
+  // turns away from the camera. And they get this share of the fog (1: as
+  // much as scenery). A dark map wants a strong light; a bright foggy one
+  // little light and little fog, so its characters stay dark against it.
+  Color characterLight{0.30f, 0.32f, 0.36f, 1};
+  float characterLightIntensity = 1.f;
+  float characterFog = 0.6f;
+
   float exposure = 1.f;
   // Multisampling of the 3D view (0 = off). Costly with the software renderer.
   int msaaSamples = 0;

@@ -299,6 +299,7 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
       it.model = r->transform()->localToWorldMatrix();
       it.distance = glm::distance(cp.position, b.center);
       it.receiveShadows = r->receiveShadows;
+      it.character = r->character;
       it.bounds = b;
       if (it.material->mainTexture) resolveTexture(it.material->mainTexture);
       ++st.visibleObjects;

@@ -21,8 +21,10 @@
 #include "game/bots/BotQueries.h"
 #include "game/bots/BotTarget.h"
 #include "game/bots/BotWeapon.h"
+#include "game/combat/HudPanels.h"
 #include "game/core/MatchState.h"
 #include "game/fps/ai/IDamageable.h"
+#include "game/fps/ai/CharacterLook.h"
 
 namespace outbreak {
 
@@ -64,6 +66,7 @@ void BotBrain::Start() {
   // Bots of one match think on different frames.
   const int id = self_ ? std::max(0, self_->participantId) : 0;
   nextThink_ = eng::Time::time() + std::fmod(0.037f * static_cast<float>(id), std::max(thinkInterval, 0.01f));
+  MarkAsCharacter(*gameObject());
   lastPos_ = stuckFrom_ = transform()->position();
   stuckCheck_ = eng::Time::time() + 2.f;
   if (agent_) agent_->speed = walkSpeed;
@@ -325,11 +328,16 @@ void BotBrain::Billboards() {
     eng::Vec3 d = t->position() - camPos;
     if (glm::length(d) > 1e-5f) t->SetForward(glm::normalize(d));
   };
-  if (teamMarker) face(teamMarker.get());
+  // Markers and bars keep out of the HUD's panels (they move down or hide).
+  if (teamMarker) {
+    face(teamMarker.get());
+    if (auto* canvas = teamMarker->GetComponentInChildren<eng::Canvas>(true))
+      canvas->SetEnabled(KeepClearOfHud(*world(), *cam, *canvas->gameObject()));
+  }
   if (healthBar) {
     face(healthBar.get());
     const bool hurt = health_ && health_->isGetHurt;
-    if (healthCanvas && healthCanvas->enabled() != hurt) healthCanvas->SetEnabled(hurt);
+    if (healthCanvas) healthCanvas->SetEnabled(hurt && KeepClearOfHud(*world(), *cam, *healthCanvas->gameObject()));
   }
   if (healthFill && health_) {
     const IBotMatch* match = Query<IBotMatch>(world());

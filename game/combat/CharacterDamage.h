@@ -74,8 +74,9 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
   int raymask = 1 << 13;
   eng::Ref<eng::GameObject> teamState;
   eng::Ref<eng::GameObject> hpState;
-  eng::Ref<eng::Image> sliderHp;        // the bar's fill, the image "Value" inside it
-  eng::Ref<eng::Canvas> hpStateCanvas;  // the bar's UI layer, switched on while hurt
+  eng::Ref<eng::Image> sliderHp;          // the bar's fill, the image "Value" inside it
+  eng::Ref<eng::Canvas> hpStateCanvas;    // the bar's UI layer, switched on while hurt
+  eng::Ref<eng::Canvas> teamStateCanvas;  // the marker's UI layer, hidden where it would cover the HUD
   bool isGetHurt = false;
   bool isHurtAni = false;
   bool sloMoBackstab = true;

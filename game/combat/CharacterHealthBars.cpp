@@ -9,13 +9,19 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/combat/CharacterDamage.h"
+#include "game/combat/HudPanels.h"
 #include "game/core/GameUtility.h"
+#include "game/fps/ai/CharacterLook.h"
 
 namespace outbreak {
 
 void CharacterHealthBars::Find(CharacterDamage& c) {
   eng::Transform* self = c.transform();
-  if (eng::Transform* t = GameUtility::FindDeepChild(self, "State Canvas")) c.teamState = t->gameObject();
+  MarkAsCharacter(*c.gameObject());
+  if (eng::Transform* t = GameUtility::FindDeepChild(self, "State Canvas")) {
+    c.teamState = t->gameObject();
+    c.teamStateCanvas = t->gameObject()->GetComponentInChildren<eng::Canvas>(true);
+  }
   if (c.IsShowHp)
     if (eng::Transform* t = GameUtility::FindDeepChild(self, "Health Canvas")) {
       c.hpState = t->gameObject();
@@ -48,6 +54,8 @@ void CharacterHealthBars::Update(CharacterDamage& c, bool inLevel) {
     if (c.hitPoints > 0) {
       c.teamState->SetActive(true);
       face(c.teamState.get(), std::max(glm::distance(camPos, c.teamState->transform()->position()) / 10.f, 1.f));
+      if (eng::Canvas* canvas = c.teamStateCanvas.get())
+        canvas->SetEnabled(KeepClearOfHud(*c.world(), *cam, *canvas->gameObject()));
     } else {
       c.teamState->SetActive(false);
     }
@@ -56,8 +64,9 @@ void CharacterHealthBars::Update(CharacterDamage& c, bool inLevel) {
     if (c.hitPoints <= 0) {
       c.hpState->SetActive(false);
     } else if (c.isGetHurt) {
-      if (c.hpStateCanvas) c.hpStateCanvas->SetEnabled(true);
       face(c.hpState.get(), std::max(glm::distance(camPos, c.hpState->transform()->position()) * 0.125f, 1.f));
+      if (eng::Canvas* canvas = c.hpStateCanvas.get())
+        canvas->SetEnabled(KeepClearOfHud(*c.world(), *cam, *canvas->gameObject()));
     } else if (c.hpStateCanvas) {
       c.hpStateCanvas->SetEnabled(false);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/resources/ComponentRegistry.h"
 #include "game/core/Localization.h"
+#include "game/hud/HudPanelRects.h"
 #include "game/hud/KillFeed.h"
 #include "game/hud/NameTips.h"
 #include "game/hud/PartnerItem.h"
@@ -15,6 +16,7 @@ void RegisterHudComponents(eng::ComponentRegistry& r) {
   SimpleHUD::Reflect(r);
   PartnerItem::Reflect(r);
   NameTips::Reflect(r);
+  HudPanelRects::Reflect(r);
   WeaponChooseInGame::Reflect(r);
   WeaponChooseItemInGame::Reflect(r);
 

@@ -89,6 +89,9 @@ const std::map<std::string, Reader>& Readers() {
       {"shadowDistance", Number(&S::shadowDistance)},
       {"shadowStrength", Number(&S::shadowStrength)},
       {"exposure", Number(&S::exposure)},
+      {"characterLight", Colour(&S::characterLight)},
+      {"characterLightIntensity", Number(&S::characterLightIntensity)},
+      {"characterFog", Number(&S::characterFog)},
   };
   return r;
 }

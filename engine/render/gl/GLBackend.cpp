@@ -77,6 +77,11 @@ out vec2 vUV;
 out vec4 vColor;  // rgb linear
 out vec3 vLocal;  // local lights at the vertex, when uVertexLights is set
 uniform int uVertexLights;
+uniform vec3 uCamPos;
+// -- character light: the fill and rim a character gets (zero for scenery) --
+uniform int uCharacter;
+uniform vec3 uCharLight;
+out vec3 vChar;
 )";
 const char* kLitVSMain = R"(
 void main() {
@@ -88,6 +93,13 @@ void main() {
   // Small triangles take their local lights at the corners: the same look
   // for a fraction of the work.
   if (uVertexLights == 1) vLocal = localLights(w.xyz, normalize(vNormal));
+  // Character light, per vertex: a fill everywhere plus a rim where the
+  // surface turns away from the camera, so the outline reads in any light.
+  vChar = vec3(0.0);
+  if (uCharacter == 1) {
+    float rim = 1.0 - abs(dot(normalize(vNormal), normalize(uCamPos - w.xyz)));
+    vChar = uCharLight * (0.45 + 1.4 * rim * rim);
+  }
   // Vertex colours go to linear light here, once a vertex instead of once a pixel.
   vColor = vec4(GAMMA_IN(aColor.rgb), aColor.a);
   gl_Position = uViewProj * w;
@@ -142,6 +154,8 @@ uniform vec4 uShadowArea;     // centre, radius
 uniform vec2 uShadowTexel;    // uv size of a texel, its size in metres
 uniform float uShadowStrength;
 uniform vec3 uFogColor;       // linear
+in vec3 vChar;                // character light (vertex shader)
+uniform float uFogShare;      // 1 for scenery, less for characters
 
 vec3 toLinear(vec3 c) { return GAMMA_IN(max(c, 0.0)); }
 
@@ -165,7 +179,7 @@ void main() {
     alpha *= tex.a;
   }
   float d = distance(uCamPos, vWorld);
-  float fog = fogFactor(d);
+  float fog = mix(1.0, fogFactor(d), uFogShare);
   vec3 c;
   if (uMode != 0) {
     c = albedo;
@@ -188,6 +202,7 @@ void main() {
     }
     vec3 lit = uVertexLights == 1 ? vLocal : localLights(vWorld, n);
     c += albedo * lit;
+    c += (albedo + 0.04) * vChar;  // character light; dark cloth still lifts
     c += uEmission;
   }
   if (uMode == 2) {
@@ -930,6 +945,8 @@ class GLBackend final : public RenderBackend {
     SetVec3(u["uSunColor"], plan.hasSun ? plan.sun.color : Vec3(0));
     SetVec3(u["uAmbSky"], LinearRgb(rs.ambientSkyColor) * rs.ambientIntensity);
     SetVec3(u["uAmbGround"], LinearRgb(rs.ambientGroundColor) * rs.ambientIntensity);
+    SetVec3(u["uCharLight"], LinearRgb(rs.characterLight) * std::max(rs.characterLightIntensity, 0.f));
+    charFog_ = Clamp01(rs.characterFog);
     // The local lights are chosen per item (UseLightsFor).
     lightsCam_ = &cp;
     uploadedLights_ = ~0u;
@@ -997,6 +1014,8 @@ class GLBackend final : public RenderBackend {
     }
   }
 
+  float charFog_ = 1.f;  // the fog share of characters in this frame
+
   // Local lights per vertex when no triangle of the item is longer than this.
   static constexpr float kVertexLightEdge = 0.75f;
 
@@ -1032,6 +1051,8 @@ class GLBackend final : public RenderBackend {
     glUniform1f(u["uGloss"], Clamp01(m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.f));
     glUniform1i(u["uMode"], mode);
     glUniform1i(u["uReceive"], it.receiveShadows ? 1 : 0);
+    glUniform1i(u["uCharacter"], it.character ? 1 : 0);
+    glUniform1f(u["uFogShare"], it.character ? charFog_ : 1.f);
     const TextureData* tex = m.mainTexture.get();
     glUniform1i(u["uTextured"], tex && textures.Find(tex) ? 1 : 0);
     BindTexture(tex);
