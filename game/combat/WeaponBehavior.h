@@ -398,7 +398,13 @@ class WeaponBehavior : public FpsWeapon, public WeaponSettings {
   void ShowBloodText(float damageAmt, float oldDamage, const eng::RaycastHit& hit);
   eng::Routine MuzzFlash();
   eng::Routine SpawnShell();
-  eng::Routine EmitTracers(eng::Vec3 direction);
+  // A tracer for a ray shot; `reach` is the distance the ray went before it
+  // struck (0 or less: it struck nothing).
+  eng::Routine EmitTracers(eng::Vec3 direction, float reach);
+  void EmitTracer(eng::Vec3 direction, float reach);
+  bool TracerWaits() const;
+  // Where the flash, smoke and tracers of a shot start: the muzzle.
+  eng::Vec3 MuzzlePoint() const;
   eng::Routine BarrelSmoke();
   // Returns the damage number to its pool slot after 1 s; runs on the pool.
   static eng::Routine Disappear(eng::Ref<eng::GameObject> textObj);
