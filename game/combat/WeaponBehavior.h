@@ -177,7 +177,11 @@ struct WeaponSettings {
   eng::Vec3 origin{0};
   float muzzleFlashReduction = 6.5f;
   eng::Color muzzleFlashColor = eng::Color::White();
-  float muzzleLightDelay = 0.1f, muzzleLightReduction = 100;
+  // The light flash: on at muzzleLightIntensity for muzzleLightDelay, then
+  // down by muzzleLightReduction a second. A stronger or longer light washes
+  // a near wall in orange for a tenth of a second after every shot.
+  float muzzleLightIntensity = 3.f;
+  float muzzleLightDelay = 0.05f, muzzleLightReduction = 100;
   bool useMuzzleSmoke = true;
   float muzzleSmokeAlpha = 0.25f;
   bool useBarrelSmoke = true;

@@ -188,9 +188,9 @@ eng::Routine WeaponBehavior::MuzzFlash() {
   eng::Transform* cam = mainCamTransform.get();
   if (!underWater) {
     if (eng::Light* l = muzzleLightObj.get(); l && !thirdPerson()) {
-      l->intensity = 8;
+      l->intensity = muzzleLightIntensity;
       l->SetEnabled(true);
-      muzzleLightLevel_ = 8;
+      muzzleLightLevel_ = muzzleLightIntensity;
     }
     if (cam) {
       auto puff = [&](eng::ParticleSystem* p, const Vec3& offset, float forward, float alpha, bool tint) {

@@ -61,7 +61,7 @@ void DressMuzzleFlash(eng::MeshRenderer& renderer, const MuzzleFlashShape& shape
 
 float MuzzleFlashBrightness(float alpha) {
   const float x = std::clamp(alpha / 0.45f, 0.f, 1.f);
-  return x * x;
+  return x * x * x;
 }
 
 }  // namespace outbreak

@@ -136,7 +136,7 @@ TEST_F(FeedbackTest, TheFlashAndItsLightShowAtTheMuzzleBrightlyAndBriefly) {
   ASSERT_TRUE(flash->enabled());
   EXPECT_GT(flash->material()->GetColor("_TintColor").a, 0.6f) << "a flash at full strength, not a pale square";
   ASSERT_TRUE(light->enabled());
-  EXPECT_FLOAT_EQ(light->intensity, 8.f);
+  EXPECT_FLOAT_EQ(light->intensity, wb->muzzleLightIntensity);
   // It starts at the muzzle point and opens forward, at its size in metres
   // whatever the node's scale.
   const Bounds b = flash->bounds();
@@ -151,9 +151,10 @@ TEST_F(FeedbackTest, TheFlashAndItsLightShowAtTheMuzzleBrightlyAndBriefly) {
   // Brief: dimmer within a few frames, gone with its light well before the next shot.
   Frames(3);
   EXPECT_LT(flash->material()->GetColor("_TintColor").a, 0.5f);
-  Step(0.2f);
+  Frames(3);
+  EXPECT_FALSE(light->enabled()) << "the light flash lasts a few frames";
+  Step(0.15f);
   EXPECT_FALSE(flash->enabled());
-  EXPECT_FALSE(light->enabled());
 }
 
 TEST_F(FeedbackTest, EveryShotDrawsATracerFromTheMuzzleToWhereItStruck) {
@@ -171,8 +172,18 @@ TEST_F(FeedbackTest, EveryShotDrawsATracerFromTheMuzzleToWhereItStruck) {
     // It ends on the wall's face, where the ray from the eye struck.
     const Vec3 end = tr->start + tr->direction * tr->style.maxDistance;
     EXPECT_LT(glm::distance(end, Vec3(0, 1.6f, 11.5f)), 0.05f) << shot;
+    // What the renderer draws: a lit line along it.
+    auto* line = t->GetComponent<LineRenderer>();
+    ASSERT_NE(line, nullptr) << shot;
+    EXPECT_TRUE(line->isActiveAndEnabled()) << shot;
+    ASSERT_EQ(line->positionCount(), 2) << shot;
+    EXPECT_GT(glm::distance(line->GetPosition(0), line->GetPosition(1)), 1.f) << shot;
+    EXPECT_GT(line->endColor.a, 0.5f) << shot;
     tracers.push_back(t);
+    Frames(1);
+    EXPECT_TRUE(line->isActiveAndEnabled()) << shot << ": a streak for more than the shot's frame";
     Step(0.3f);
+    EXPECT_FALSE(t->activeSelf()) << shot << ": and gone once it reached the wall";
   }
   EXPECT_EQ(tracers[0], tracers[2]) << "a done tracer is fired again, not made anew";
 
