@@ -208,7 +208,8 @@ eng::GameObject* ImpactEffects::BloodDecal(const eng::Vec3& point, const eng::Ve
   if (!g) return nullptr;
   const float size = eng::Random::Range(0.75f, 1.3f);
   g->transform()->localScale = eng::Vec3(size, size, 1);
-  for (eng::MeshRenderer* r : g->GetComponentsInChildren<eng::MeshRenderer>(true))
+  // The picture goes on once per pooled splat; no list is made per hit.
+  if (eng::MeshRenderer* r = g->GetComponentInChildren<eng::MeshRenderer>(true))
     if (eng::Material* m = r->material(); m && !m->mainTexture) m->mainTexture = SplatTexture();
   eng::Color blood = BloodColor();
   eng::Color dried{blood.r * 0.75f, blood.g * 0.75f, blood.b * 0.75f, 0.92f};
