@@ -173,6 +173,9 @@ DamageResult BotHitBox::TakeDamage(const DamageInfo& info) {
   const KillType kt = info.byPlayer ? KillType::ShotGun : info.killType;
   h->Damage(r.amount * damageMultiplyer, attacker, kt, isHead());
   r.hitMarker = info.byPlayer;
+  r.enemyHit = info.byPlayer;
+  r.killed = h->IsDead();
+  r.headHit = isHead();
   r.damageNumbers = info.byPlayer;
   return r;
 }

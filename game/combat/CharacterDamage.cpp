@@ -388,6 +388,15 @@ void CharacterDamage::Update() {
   CharacterHealthBars::Update(*this, level != nullptr);
 }
 
+void CharacterDamage::MarkEnemyHit(DamageResult& r, float hitPointsBefore) const {
+  // A partner the shot could not hurt, or a body already dead, shows no marker.
+  if (!(hitPoints < hitPointsBefore)) return;
+  const AI* ai = AIComponent.get();
+  if (ai && ai->factionNum == 1) return;
+  r.enemyHit = true;
+  r.killed = hitPoints <= 0;
+}
+
 DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
   if (info.source == DamageSource::Shot) {
     // Only this object's own hit colliders take shots.
@@ -396,8 +405,10 @@ DamageResult CharacterDamage::TakeDamage(const DamageInfo& info) {
     DamageResult r{true, info.amount};
     if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
     r.damageNumbers = true;
+    const float before = hitPoints;
     ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, info.explosion, nullptr,
                 0);
+    MarkEnemyHit(r, before);
     return r;
   }
   ApplyDamage(info.amount, info.attackerId, info.attacker, info.isMelee, info.killType);

@@ -92,6 +92,8 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
                    bool isPlayer, bool isExplosion, eng::Rigidbody* hitBody = nullptr, float bodyForce = 0);
   // Blasts, mines and enemy strikes: an attacker id of -1 without melee is an explosion.
   void ApplyDamage(float damage, int attackerId, eng::GameObject* attacker, bool isMelee, KillType killType);
+  // Fills the result's enemy-hit flags after a shot took hitPointsBefore down.
+  void MarkEnemyHit(DamageResult& r, float hitPointsBefore) const;
   DamageResult TakeDamage(const DamageInfo& info) override;
 
   // The level's bonus: health and full health both rise by `hp`.

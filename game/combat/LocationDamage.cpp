@@ -49,7 +49,12 @@ DamageResult LocationDamage::TakeDamage(const DamageInfo& info) {
     DamageResult r{true, info.amount};
     if (info.spread > 0) r.amount = eng::Random::Range(info.amount - info.spread, info.amount + info.spread);
     r.damageNumbers = true;
+    CharacterDamage* body = AIComponent ? AIComponent->GetComponent<CharacterDamage>() : nullptr;
+    const float before = body ? body->hitPoints : 0.f;
     ApplyDamage(r.amount, info.direction, info.attackerPosition, info.attacker, info.byPlayer, info.explosion);
+    if (body) body->MarkEnemyHit(r, before);
+    // The head: the location with a head-shot sound, or one that triples the damage.
+    r.headHit = r.enemyHit && (headShot || damageMultiplier >= 3.f);
     return r;
   }
   return {};

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "game/combat/PlayerWeapons.h"
@@ -23,6 +24,7 @@
 #include "game/core/EventStringEnum.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/WeaponManager.h"
+#include "game/fps/effects/MuzzleFlashLook.h"
 #include "game/fps/player/CameraControl.h"
 #include "game/fps/player/FPSPlayer.h"
 #include "game/fps/player/FPSRigidBodyWalker.h"
@@ -107,6 +109,8 @@ void WeaponBehavior::Start() {
   if (!unarmed) {
     if (!isMeleeWeapon()) {
       if (eng::MeshRenderer* mf = muzzleFlash.get()) {
+        // The template's renderer marks the muzzle; the flash itself is drawn here.
+        if (!mf->mesh || mf->mesh->name != "MuzzleFlash") DressMuzzleFlash(*mf);
         mf->SetEnabled(false);
         if (eng::Material* m = mf->material(); m && m->HasProperty("_TintColor"))
           muzzleFlashColor = m->GetColor("_TintColor");

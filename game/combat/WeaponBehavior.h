@@ -179,7 +179,11 @@ struct WeaponSettings {
   eng::Vec3 origin{0};
   float muzzleFlashReduction = 6.5f;
   eng::Color muzzleFlashColor = eng::Color::White();
-  float muzzleLightDelay = 0.1f, muzzleLightReduction = 100;
+  // The light flash: on at muzzleLightIntensity for muzzleLightDelay, then
+  // down by muzzleLightReduction a second. A stronger or longer light washes
+  // a near wall in orange for a tenth of a second after every shot.
+  float muzzleLightIntensity = 3.f;
+  float muzzleLightDelay = 0.05f, muzzleLightReduction = 100;
   bool useMuzzleSmoke = true;
   float muzzleSmokeAlpha = 0.25f;
   bool useBarrelSmoke = true;
@@ -414,7 +418,13 @@ class WeaponBehavior : public FpsWeapon, public WeaponSettings {
   void ShowBloodText(float damageAmt, float oldDamage, const eng::RaycastHit& hit);
   eng::Routine MuzzFlash();
   eng::Routine SpawnShell();
-  eng::Routine EmitTracers(eng::Vec3 direction);
+  // A tracer for a ray shot; `reach` is the distance the ray went before it
+  // struck (0 or less: it struck nothing).
+  eng::Routine EmitTracers(eng::Vec3 direction, float reach);
+  void EmitTracer(eng::Vec3 direction, float reach);
+  bool TracerWaits() const;
+  // Where the flash, smoke and tracers of a shot start: the muzzle.
+  eng::Vec3 MuzzlePoint() const;
   eng::Routine BarrelSmoke();
   // Returns the damage number to its pool slot after 1 s; runs on the pool.
   static eng::Routine Disappear(eng::Ref<eng::GameObject> textObj);

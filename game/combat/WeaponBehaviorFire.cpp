@@ -411,9 +411,13 @@ void WeaponBehavior::CastRays(const Vec3& direction) {
   eng::Transform* cam = mainCamTransform.get();
   if (!cam) return;
   eng::RaycastHit hit;
+  float reach = 0;
   if (!thirdPerson()) {
     const Vec3 along = dzZooming() ? weaponLookDirection + direction : direction;
-    if (eng::Physics::Raycast(cam->position(), along, hit, range, bulletMask)) RayHitWithWater(hit, direction);
+    if (eng::Physics::Raycast(cam->position(), along, hit, range, bulletMask)) {
+      reach = hit.distance;
+      RayHitWithWater(hit, direction);
+    }
   } else {
     Vec3 eye = cam->position();
     Vec3 playerPos = cam->position();
@@ -432,7 +436,13 @@ void WeaponBehavior::CastRays(const Vec3& direction) {
       }
     }
   }
-  if (useTracers) StartRoutine(EmitTracers(direction), "EmitTracers");
+  if (useTracers) {
+    // Only a third-person view ever has to wait; no routine for the usual shot.
+    if (TracerWaits())
+      StartRoutine(EmitTracers(direction, reach), "EmitTracers");
+    else
+      EmitTracer(direction, reach);
+  }
 }
 
 void WeaponBehavior::CastSweep(const Vec3& direction) {

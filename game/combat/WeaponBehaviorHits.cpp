@@ -19,9 +19,12 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/combat/PlayerWeapons.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventStringEnum.h"
 #include "game/fps/ai/IDamageable.h"
 #include "game/combat/WeaponBehavior.h"
 #include "game/fps/effects/ImpactEffects.h"
+#include "game/fps/effects/MuzzleFlashLook.h"
 #include "game/fps/effects/ObjectPool.h"
 #include "game/fps/effects/ShellEjector.h"
 #include "game/fps/player/FPSPlayer.h"
@@ -41,13 +44,17 @@ float Now() { return Time::time(); }
 // Particles a puff emits: its rate, to the nearest integer with halves to even.
 int BurstOf(const eng::ParticleSystem& p) { return static_cast<int>(std::nearbyint(p.settings().rateOverTime)); }
 
+// The flash's tint at its fading alpha: it draws at full strength and is
+// gone within a few frames (see MuzzleFlashBrightness).
 void SetAlpha(eng::MeshRenderer* r, eng::Color c, float alpha) {
   if (!r) return;
   if (eng::Material* m = r->material()) {
-    c.a = alpha;
+    c.a = MuzzleFlashBrightness(alpha);
     m->SetColor("_TintColor", c);
   }
 }
+
+bool IsZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 }  // namespace
 
@@ -84,7 +91,8 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const Vec3& direction
   shot.hitCollider = col;
   if (const DamageResult r = Damage(obj, shot); r.taken) {
     damageAmt = r.amount;
-    if (r.hitMarker) hitMarker();
+    if (r.hitMarker || r.enemyHit) hitMarker();
+    if (r.enemyHit) Events().TriggerEvent<bool, bool>(EventStringEnum::OnHitMarker, r.killed, r.headHit);
     if (r.damageNumbers) ShowBloodText(r.amount, shot.amount, hit);
     if (r.noImpact) isNeedBloodEffect = false;
   }
@@ -100,6 +108,8 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, const Vec3& direction
     if (hitCount <= 3) {
       const Vec3 back = mainCamTransform ? mainCamTransform->forward() * 0.2f : Vec3(0);
       fx->Impact(col, hit.point - back, false, melee, hit.normal);
+      // One splat per shot: a shotgun's pellets would paint the wall at once.
+      if (hitCount == 1) fx->BloodDecal(hit.point, directionArg);
     }
   } else if (NeedBulletHole) {
     fx->Impact(col, hit.point, false, melee, hit.normal);
@@ -178,16 +188,18 @@ eng::Routine WeaponBehavior::MuzzFlash() {
   eng::Transform* cam = mainCamTransform.get();
   if (!underWater) {
     if (eng::Light* l = muzzleLightObj.get(); l && !thirdPerson()) {
-      l->intensity = 8;
+      l->intensity = muzzleLightIntensity;
       l->SetEnabled(true);
-      muzzleLightLevel_ = 8;
+      muzzleLightLevel_ = muzzleLightIntensity;
     }
     if (cam) {
       auto puff = [&](eng::ParticleSystem* p, const Vec3& offset, float forward, float alpha, bool tint) {
         if (!p) return;
-        Vec3 at = zoomedNow() ? cam->position() + cam->forward() * forward + weaponLookDirection * offset.z
-                              : cam->position() + cam->right() * offset.x + cam->up() * offset.y +
-                                    cam->forward() * forward + weaponLookDirection * offset.z;
+        // No offset set: the puff leaves the muzzle itself, not the middle of the view.
+        Vec3 at = IsZero(offset) && !zoomedNow() ? MuzzlePoint()
+                  : zoomedNow() ? cam->position() + cam->forward() * forward + weaponLookDirection * offset.z
+                                : cam->position() + cam->right() * offset.x + cam->up() * offset.y +
+                                      cam->forward() * forward + weaponLookDirection * offset.z;
         p->transform()->SetPosition(at);
         if (tint && p->material) {
           eng::Color c = p->material->GetColor("_TintColor");
@@ -259,8 +271,9 @@ eng::Routine WeaponBehavior::BarrelSmoke() {
     const bool paused = fireHeld() && Now() - shootStartTime < 0.1f;
     if (!paused) {
       const Vec3& o = barrelSmokeOffset;
-      p->transform()->SetPosition(cam->position() + cam->right() * o.x + cam->up() * o.y +
-                                  cam->forward() * smokeForward + weaponLookDirection * o.z);
+      p->transform()->SetPosition(IsZero(o) ? MuzzlePoint()
+                                            : cam->position() + cam->right() * o.x + cam->up() * o.y +
+                                                  cam->forward() * smokeForward + weaponLookDirection * o.z);
       p->Emit(1);
       left -= Time::deltaTime();
     }
@@ -268,20 +281,46 @@ eng::Routine WeaponBehavior::BarrelSmoke() {
   }
 }
 
-eng::Routine WeaponBehavior::EmitTracers(Vec3 direction) {
-  while (!muzzActive && thirdPerson() && !reloading()) co_await eng::NextFrame();
+Vec3 WeaponBehavior::MuzzlePoint() const {
+  if (eng::MeshRenderer* f = muzzleFlash.get()) return f->transform()->position();
+  if (eng::Transform* t = shotOrigin.get()) return t->position();
+  return origin;
+}
+
+bool WeaponBehavior::TracerWaits() const { return !muzzActive && thirdPerson() && !reloading(); }
+
+void WeaponBehavior::EmitTracer(Vec3 direction, float reach) {
   ImpactEffects* fx = ImpactEffects::instance.get();
   eng::Transform* cam = mainCamTransform.get();
-  if (!fx || !cam) co_return;
+  if (!fx || !cam) return;
   if (thirdPerson()) {
     const Vec3 start = smokePositionTP ? smokePositionTP->position() : origin;
     fx->Tracer(lookDirection + direction, start, tracerDistTp, tracerSwimDist, true);
-    co_return;
+    return;
+  }
+  const Vec3 along = weaponLookDirection + direction;
+  const Vec3 ray = dzZooming() ? along : direction;  // as the cast went
+  if (IsZero(tracerOffset) && !zoomedNow() && glm::length(ray) > 1e-6f) {
+    // From the muzzle to where the shot struck (or to its range): a streak
+    // drawn along the line of sight from the eye would be seen end on.
+    const Vec3 start = MuzzlePoint();
+    const float far = reach > 0 ? reach : (tracerDist > 0 ? tracerDist : static_cast<float>(range));
+    const Vec3 end = cam->position() + glm::normalize(ray) * far;
+    const Vec3 toEnd = end - start;
+    const float length = glm::length(toEnd);
+    if (length > 1e-3f)
+      fx->Tracer(toEnd, start, tracerDist > 0 ? std::min(length, tracerDist) : length, tracerSwimDist, true);
+    return;
   }
   const Vec3 start = zoomedNow() ? cam->position() + cam->forward() * smokeForward
                                  : cam->position() + cam->right() * tracerOffset.x + cam->up() * tracerOffset.y +
                                        cam->forward() * smokeForward + weaponLookDirection * tracerOffset.z;
-  fx->Tracer(weaponLookDirection + direction, start, tracerDist, tracerSwimDist, true);
+  fx->Tracer(along, start, tracerDist, tracerSwimDist, true);
+}
+
+eng::Routine WeaponBehavior::EmitTracers(Vec3 direction, float reach) {
+  while (TracerWaits()) co_await eng::NextFrame();
+  EmitTracer(direction, reach);
 }
 
 eng::Routine WeaponBehavior::SpawnShell() {

@@ -173,6 +173,7 @@ void WeaponBehavior::Reflect(eng::ComponentRegistry& r) {
       .Field("origin", &WeaponSettings::origin)
       .Field("muzzleFlashReduction", &WeaponSettings::muzzleFlashReduction)
       .Field("muzzleFlashColor", &WeaponSettings::muzzleFlashColor)
+      .Field("muzzleLightIntensity", &WeaponSettings::muzzleLightIntensity)
       .Field("muzzleLightDelay", &WeaponSettings::muzzleLightDelay)
       .Field("muzzleLightReduction", &WeaponSettings::muzzleLightReduction)
       .Field("useMuzzleSmoke", &WeaponSettings::useMuzzleSmoke)

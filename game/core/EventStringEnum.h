@@ -24,7 +24,10 @@ struct EventStringEnum {
   static constexpr const char* OnCommonRecommentedIconChanged = "On_CommonRecommented_IconChanged";
   static constexpr const char* OnGameFinish = "On_Game_Finish";
   static constexpr const char* OnUnlockWeaponChanged = "On_Unlock_Num_Changed";
+  // The player lost health: (float damage, eng::Vec3 attackerPosition, bool fromAttacker).
   static constexpr const char* OnPlayerDamaged = "On_Player_Damaged";
+  // A shot of the player's hit an enemy: (bool killed, bool headHit).
+  static constexpr const char* OnHitMarker = "On_Hit_Marker";
   static constexpr const char* OnAutoShootChanged = "On_AutoShoot_Changed";
   static constexpr const char* OnDamageEffect = "On_DamageEffect_Changed";
   static constexpr const char* OnPackageChanged = "On_Package_Changed";

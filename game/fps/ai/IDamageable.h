@@ -59,6 +59,12 @@ struct DamageResult {
   bool hitMarker = false;      // the crosshair's hit marker
   bool damageNumbers = false;  // floating damage numbers at the point
   bool noImpact = false;       // no blood or surface impact (a friendly bot)
+  // A hit on an enemy that took it (not a partner, not a body already dead):
+  // the crosshair's hit marker and sound, with a look of their own for the
+  // hit that killed and for a head hit.
+  bool enemyHit = false;
+  bool killed = false;
+  bool headHit = false;
 };
 
 class IDamageable {

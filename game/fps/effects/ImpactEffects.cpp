@@ -51,6 +51,53 @@ bool InPool(const eng::GameObject* g) {
   return tag && tag->inPool();
 }
 
+bool Gone(const eng::Ref<eng::GameObject>& m) { return !m || m->destroyQueued() || InPool(m.get()); }
+
+// Takes the oldest of `list` back to the pool until one more fits under `limit`.
+void MakeRoom(std::deque<eng::Ref<eng::GameObject>>& list, int limit) {
+  std::erase_if(list, Gone);
+  while (static_cast<int>(list.size()) >= std::max(1, limit)) {
+    eng::Ref<eng::GameObject> oldest = list.front();
+    list.pop_front();
+    if (oldest) ReturnToPool(oldest.get());
+  }
+}
+
+// A white splat with ragged edges and a few drops round it; the decal's
+// colour tints it. Made once, shared by every splat.
+std::shared_ptr<const eng::TextureData> SplatTexture() {
+  static std::shared_ptr<const eng::TextureData> tex = [] {
+    auto t = std::make_shared<eng::TextureData>();
+    const int n = 64;
+    t->width = t->height = n;
+    t->rgba.assign(n * n * 4, 255);
+    struct Drop {
+      float x, y, r;
+    };
+    const Drop drops[] = {{0.72f, 0.30f, 0.09f}, {0.24f, 0.70f, 0.07f}, {0.80f, 0.72f, 0.06f},
+                          {0.18f, 0.26f, 0.05f}, {0.55f, 0.86f, 0.05f}, {0.88f, 0.50f, 0.04f}};
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
+        float dx = u - 0.5f, dy = v - 0.5f;
+        float ang = std::atan2(dy, dx);
+        // The main blot: a radius that wobbles round the centre.
+        float rad = 0.26f + 0.05f * std::sin(ang * 5.f + 0.7f) + 0.03f * std::sin(ang * 9.f + 2.1f);
+        float d = std::sqrt(dx * dx + dy * dy);
+        float a = eng::Clamp01((rad - d) / 0.03f);
+        for (const Drop& p : drops) {
+          float dd = std::hypot(u - p.x, v - p.y);
+          a = std::max(a, eng::Clamp01((p.r - dd) / 0.02f));
+        }
+        // Thicker in the middle, as a splash dries from its rim.
+        float core = eng::Clamp01(1.f - d / 0.3f);
+        t->rgba[(y * n + x) * 4 + 3] = static_cast<uint8_t>(a * (0.75f + 0.25f * core) * 255.f + 0.5f);
+      }
+    return t;
+  }();
+  return tex;
+}
+
 }  // namespace
 
 void ImpactEffects::Awake() {
@@ -132,9 +179,49 @@ void ImpactEffects::Impact(eng::Collider* hitCollider, const eng::Vec3& point, b
 }
 
 int ImpactEffects::activeMarkCount() const {
-  return static_cast<int>(std::count_if(marks_.begin(), marks_.end(), [](const eng::Ref<eng::GameObject>& m) {
-    return m && !m->destroyQueued() && !InPool(m.get());
-  }));
+  return static_cast<int>(std::count_if(marks_.begin(), marks_.end(), [](const auto& m) { return !Gone(m); }));
+}
+
+int ImpactEffects::activeBloodDecalCount() const {
+  return static_cast<int>(
+      std::count_if(bloodDecals_.begin(), bloodDecals_.end(), [](const auto& m) { return !Gone(m); }));
+}
+
+eng::GameObject* ImpactEffects::BloodDecal(const eng::Vec3& point, const eng::Vec3& direction) {
+  ObjectPool* pool = ObjectPool::instance.get();
+  if (!pool) return nullptr;
+  eng::RaycastHit hit;
+  auto surface = [&](const eng::Vec3& dir, float reach) {
+    return reach > 0 && glm::length(dir) > 1e-6f &&
+           eng::Physics::Raycast(point, glm::normalize(dir), hit, reach, bloodDecalMask,
+                                 eng::QueryTriggerInteraction::Ignore) &&
+           hit.collider && !hit.collider->isTrigger;
+  };
+  // Sprayed on through the body, else dripped on the floor.
+  if (!surface(direction, bloodDecalReach) && !surface(-eng::VecUp(), bloodDecalDrop)) return nullptr;
+
+  MakeRoom(bloodDecals_, maxBloodDecals);
+  eng::Vec3 n = glm::length(hit.normal) > 1e-6f ? glm::normalize(hit.normal) : eng::VecUp();
+  eng::Quat rot = Facing(-n) * eng::AngleAxis(eng::Random::Range(0.f, 360.f), eng::VecForward());
+  // A little above the bullet marks, so a splat over a hole still shows.
+  eng::GameObject* g = pool->Spawn(bloodDecalIndex, hit.point + n * (markOffset * 1.5f), rot);
+  if (!g) return nullptr;
+  const float size = eng::Random::Range(0.75f, 1.3f);
+  g->transform()->localScale = eng::Vec3(size, size, 1);
+  // The picture goes on once per pooled splat; no list is made per hit.
+  if (eng::MeshRenderer* r = g->GetComponentInChildren<eng::MeshRenderer>(true))
+    if (eng::Material* m = r->material(); m && !m->mainTexture) m->mainTexture = SplatTexture();
+  eng::Color blood = BloodColor();
+  eng::Color dried{blood.r * 0.75f, blood.g * 0.75f, blood.b * 0.75f, 0.92f};
+  auto* life = g->GetComponent<EffectLifetime>();
+  if (!life) {
+    life = g->AddComponent<EffectLifetime>();
+    life->lifetime = 20.f;
+    life->fadeTime = 3.f;
+  }
+  life->SetTint(dried);
+  bloodDecals_.emplace_back(g);
+  return g;
 }
 
 void ImpactEffects::BulletMark(const eng::RaycastHit& hit, bool melee) {
@@ -146,16 +233,7 @@ void ImpactEffects::BulletMark(const eng::RaycastHit& hit, bool melee) {
   if (!pool) return;
 
   // Forget marks that went back by themselves or went with what they were on.
-  marks_.erase(
-      std::remove_if(marks_.begin(), marks_.end(),
-                     [](const eng::Ref<eng::GameObject>& m) { return !m || m->destroyQueued() || InPool(m.get()); }),
-      marks_.end());
-  int limit = std::max(1, maxBulletMarks);
-  while (static_cast<int>(marks_.size()) >= limit) {
-    eng::Ref<eng::GameObject> oldest = marks_.front();
-    marks_.pop_front();
-    if (oldest) ReturnToPool(oldest.get());
-  }
+  MakeRoom(marks_, maxBulletMarks);
 
   eng::Vec3 n = glm::length(hit.normal) > 1e-6f ? glm::normalize(hit.normal) : eng::VecUp();
   // The quad faces -Z: turn its back to the surface, with a random roll.
@@ -229,14 +307,23 @@ void ImpactEffects::ZombieExplosionEffect(const eng::Vec3& center) {
 
 // ---- EffectLifetime ---------------------------------------------------------
 
+void EffectLifetime::Scan() {
+  if (scanned_) return;
+  scanned_ = true;
+  for (eng::MeshRenderer* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true))
+    if (r->activeMaterial()) tints_.push_back({eng::Ref<eng::MeshRenderer>(r), r->activeMaterial()->color()});
+}
+
 void EffectLifetime::OnEnable() {
   age_ = 0;
-  if (!scanned_) {
-    scanned_ = true;
-    for (eng::MeshRenderer* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true))
-      if (r->activeMaterial()) tints_.push_back({eng::Ref<eng::MeshRenderer>(r), r->activeMaterial()->color()});
-  }
+  Scan();
   if (alpha_ != 1.f) Fade(1.f);
+}
+
+void EffectLifetime::SetTint(const eng::Color& c) {
+  Scan();
+  for (Tint& t : tints_) t.color = c;
+  Fade(alpha_);
 }
 
 void EffectLifetime::Fade(float alpha) {
@@ -292,6 +379,11 @@ void ImpactEffects::Reflect(eng::ComponentRegistry& r) {
       .Field("bulletMarkIndex", &ImpactEffects::bulletMarkIndex)
       .Field("meleeMarkIndex", &ImpactEffects::meleeMarkIndex)
       .Field("explosionIndex", &ImpactEffects::explosionIndex)
+      .Field("bloodDecalIndex", &ImpactEffects::bloodDecalIndex)
+      .Field("maxBloodDecals", &ImpactEffects::maxBloodDecals)
+      .Field("bloodDecalReach", &ImpactEffects::bloodDecalReach)
+      .Field("bloodDecalDrop", &ImpactEffects::bloodDecalDrop)
+      .Field("bloodDecalMask", &ImpactEffects::bloodDecalMask)
       .Field("maxBulletMarks", &ImpactEffects::maxBulletMarks)
       .Field("markOffset", &ImpactEffects::markOffset)
       .Field("impactLifetime", &ImpactEffects::impactLifetime)

@@ -2,8 +2,10 @@
 // The look of hits: particles where a shot lands (flesh in the player's
 // chosen blood colour, sparks and dust by surface), bullet marks that stay a
 // while, fade and are reused (never more than maxBulletMarks at once), shot
-// tracers, and the exploding zombie's burst. Every effect except the tracer
-// comes from the object pool; slots are fields so a map can swap them.
+// tracers, blood splats on the floor and walls near a body hit (limited to
+// maxBloodDecals like the marks), and the exploding zombie's burst. Every
+// effect except the tracer comes from the object pool; slots are fields so a
+// map can swap them.
 //
 // Surfaces come from the hit collider's tag: "Flesh", "Metal", "Wood",
 // "Dirt", "Water", "Glass"; anything else is the default (concrete) surface.
@@ -50,10 +52,19 @@ class ImpactEffects : public eng::Component {
   int bulletMarkIndex = 4;
   int meleeMarkIndex = 5;
   int explosionIndex = 17;
+  int bloodDecalIndex = 19;
 
   int maxBulletMarks = 40;      // the oldest mark is reused beyond this
   float markOffset = 0.01f;     // lift off the surface against z-fighting
   float impactLifetime = 1.5f;  // fallback when an impact template has no EffectLifetime
+
+  // Blood splats: on what lies behind the body along the shot within
+  // bloodDecalReach, else on the floor below within bloodDecalDrop. Only the
+  // map's static geometry (bloodDecalMask) takes them.
+  int maxBloodDecals = 24;
+  float bloodDecalReach = 2.5f;
+  float bloodDecalDrop = 2.5f;
+  int bloodDecalMask = 1;
 
   // Tracers. A length handed in of 0 or less uses these ranges.
   float tracerRange = 100.f;
@@ -76,6 +87,9 @@ class ImpactEffects : public eng::Component {
   // A streak from `start` along `direction`; `length` in air, `swimLength`
   // when the player's eyes are under water (player shots only).
   void Tracer(const eng::Vec3& direction, const eng::Vec3& start, float length, float swimLength, bool isPlayer);
+  // A splat of the blood colour near a body hit at `point` by a shot along
+  // `direction`. Returns the splat, or null when no surface was near.
+  eng::GameObject* BloodDecal(const eng::Vec3& point, const eng::Vec3& direction);
   // The exploding zombie's burst, and the blast of the pooled grenades.
   void ZombieExplosionEffect(const eng::Vec3& center);
 
@@ -90,6 +104,7 @@ class ImpactEffects : public eng::Component {
   static constexpr int kCharacterLayer = 13;
 
   int activeMarkCount() const;
+  int activeBloodDecalCount() const;
   // The tracer made by the last Tracer call (null when none was shown).
   eng::GameObject* lastTracer() const { return lastTracer_.get(); }
 
@@ -99,7 +114,8 @@ class ImpactEffects : public eng::Component {
  private:
   int SlotFor(SurfaceKind kind, bool melee) const;
   bool EyesUnderWater();
-  std::deque<eng::Ref<eng::GameObject>> marks_;  // oldest first
+  std::deque<eng::Ref<eng::GameObject>> marks_;        // oldest first
+  std::deque<eng::Ref<eng::GameObject>> bloodDecals_;  // oldest first
   eng::Ref<eng::GameObject> lastTracer_;
   // Tracers are fired again once done, so held fire makes no new objects.
   std::vector<eng::Ref<eng::GameObject>> tracers_;
@@ -119,11 +135,15 @@ class EffectLifetime : public eng::Component {
   float age() const { return age_; }
   // 1 until the fade starts, then down to 0.
   float alpha() const { return alpha_; }
+  // Gives every renderer of the effect this colour (a blood splat in the
+  // chosen colour); the fade then runs from it.
+  void SetTint(const eng::Color& c);
   void OnEnable() override;
   void Update() override;
 
  private:
   void Fade(float alpha);
+  void Scan();
   struct Tint {
     eng::Ref<eng::MeshRenderer> renderer;
     eng::Color color;

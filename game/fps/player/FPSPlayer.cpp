@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
@@ -69,6 +70,9 @@ void FPSPlayer::ApplyDamage(float damage, int attackerId, eng::GameObject* attac
   lastKillType = killType;
   lastHitMelee = isMeleeAttack;
   lastHitTime = Time::time();
+  HurtKick(damage, attacker);
+  const eng::Vec3 from = attacker ? attacker->transform()->position() : transform()->position();
+  Events().TriggerEvent<float, eng::Vec3, bool>(EventStringEnum::OnPlayerDamaged, damage, from, attacker != nullptr);
   if (hitPoints - damage > 0) {
     hitPoints -= damage;
     return;
@@ -172,6 +176,24 @@ void FPSPlayer::JoinZombieLevel(IPlayerRevivalHost* host, const eng::Object* own
 
 void FPSPlayer::UpdateHitTime() { hitMarkerTime = Time::time(); }
 
+void FPSPlayer::HurtKick(float damage, eng::GameObject* attacker) {
+  SmoothMouseLook* look = MouseLookComponent.get();
+  if (!look) return;
+  const float share = maximumHitPoints > 0 ? damage / maximumHitPoints : 0.f;
+  const float k = std::clamp(0.5f + share * 5.f, 0.5f, 1.5f);
+  // Away from the attacker: one on the right turns the view left.
+  // Unknown side: each such hit turns the other way (no draw from the shared random numbers).
+  kickSide_ = -kickSide_;
+  float side = kickSide_;
+  if (attacker) {
+    const eng::Vec3 to = attacker->transform()->position() - transform()->position();
+    const float right = glm::dot(to, transform()->right());
+    if (std::abs(right) > 1e-3f) side = right > 0 ? -1.f : 1.f;
+  }
+  look->recoilY += hurtKickPitch * k;
+  look->recoilX += side * hurtKickYaw * k;
+}
+
 void FPSPlayer::StartBulletTime(float duration) {
   if (!std::isfinite(duration) || duration <= 0) return;
   if (!isActiveAndEnabled()) return;  // its routine could not run to restore the speed
@@ -218,6 +240,8 @@ DamageResult FPSPlayer::TakeDamage(const DamageInfo& info) {
 void FPSPlayer::Reflect(eng::ComponentRegistry& r) {
   r.Register<FPSPlayer>("FPSPlayer")
       .Field("hitPoints", &FPSPlayer::hitPoints)
+      .Field("hurtKickPitch", &FPSPlayer::hurtKickPitch)
+      .Field("hurtKickYaw", &FPSPlayer::hurtKickYaw)
       .Field("maximumHitPoints", &FPSPlayer::maximumHitPoints)
       .Field("invulnerable", &FPSPlayer::invulnerable)
       .Field("bulletTimeScale", &FPSPlayer::bulletTimeScale)

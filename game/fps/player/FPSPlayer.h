@@ -65,6 +65,11 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   bool lastHitMelee = false;
   float lastHitTime = -1;    // game time of the last damage
   float hitMarkerTime = -1;  // game time the player last hit something (hit marker)
+  // A hit jolts the view (degrees of the look's recoil, which eases back):
+  // up by hurtKickPitch and away from the attacker by hurtKickYaw, both
+  // scaled by the hit's share of full health (half to one and a half times).
+  float hurtKickPitch = 2.5f;
+  float hurtKickYaw = 1.6f;
 
   eng::Ref<InputControl> InputComponent;
   eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
@@ -95,6 +100,7 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   void StopBulletTime();
   // The weapon hit something: the HUD shows the hit marker.
   void UpdateHitTime();
+  void HurtKick(float damage, eng::GameObject* attacker);
 
   bool isDead() const { return hitPoints <= 0; }
 
@@ -105,6 +111,7 @@ class FPSPlayer : public eng::Component, public IDamageable, public IZombieLevel
   void JoinZombieLevel(IPlayerRevivalHost* host, const eng::Object* owner) override;
 
  private:
+  float kickSide_ = 1.f;
   void Die();
   void FinalDie();
   void DieInTeamMatch(IPlayerRevivalHost& host);
