@@ -101,6 +101,10 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
 
   static void CopyTransformsRecurse(eng::Transform* src, eng::Transform* dst);
 
+  // How fast a dead body is tipped over about its feet, radians per second:
+  // on the floor within a second even for the tallest boss.
+  static constexpr float kFallSpin = 3.2f;
+
   void Awake() override;
   void OnEnable() override;
   void Update() override;
@@ -109,10 +113,13 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
   void RagDollDie(eng::Rigidbody* hitBody, float bodyForce);
   void Die();
   eng::Routine DieExplosion();
+  eng::Routine Slump();
   eng::Routine ApplyForce(eng::Ref<eng::Rigidbody> body, float force);
   void Unregister();
   void RagdollSwitch();
   void DropGun();
+  // The body turns corpse: off the cast layers and knocked over (see Corpse.h).
+  void LetBodyFall();
   void DropItem(eng::Vec3 at);
 };
 
