@@ -141,6 +141,9 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
   if (ai) ai->attackedTime = eng::Time::timeAsDouble();
 
   if (hitPoints <= 0) {
+    const char* how = isExplosion ? "blast" : hitBody ? "hit" : "shot";
+    eng::Log::Debug(eng::Str(gameObject()->name, " dies by ", how, hitBody ? " on " + hitBody->gameObject()->name : "",
+                             " at frame ", eng::Time::frameCount()));
     for (auto& fn : onDie)
       if (fn) fn();
     if (ai && ai->vocalFx) ai->vocalFx->Stop();
