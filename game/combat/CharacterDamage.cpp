@@ -141,9 +141,6 @@ void CharacterDamage::ApplyDamage(float damage, const eng::Vec3& attackDir, cons
   if (ai) ai->attackedTime = eng::Time::timeAsDouble();
 
   if (hitPoints <= 0) {
-    const char* how = isExplosion ? "blast" : hitBody ? "hit" : "shot";
-    eng::Log::Debug(eng::Str(gameObject()->name, " dies by ", how, hitBody ? " on " + hitBody->gameObject()->name : "",
-                             " at frame ", eng::Time::frameCount()));
     for (auto& fn : onDie)
       if (fn) fn();
     if (ai && ai->vocalFx) ai->vocalFx->Stop();
@@ -398,6 +395,7 @@ void CharacterDamage::RagdollSwitch() {
 }
 
 void CharacterDamage::LetBodyFall() {
+  limpSince_ = eng::Time::timeAsDouble();
   MoveToCorpseLayer(gameObject());
   std::vector<eng::Rigidbody*> limbs;
   for (auto& b : bodies)
@@ -413,8 +411,20 @@ void CharacterDamage::LetBodyFall() {
   KnockDown(limbs, t->position(), fall, kFallSpin);
 }
 
+void CharacterDamage::SettleBody() {
+  const double since = eng::Time::timeAsDouble() - limpSince_;
+  if (since < kSettleTime) return;
+  if (since < kSettleMaxTime)
+    for (auto& b : bodies)
+      if (b && !b->isKinematic && glm::length(b->velocity()) > 0.15f) return;
+  for (auto& b : bodies)
+    if (b) b->isKinematic = true;
+  limpSince_ = -1;
+}
+
 void CharacterDamage::Update() {
   if (bodies.size() > 1) RagdollSwitch();
+  if (limpSince_ >= 0) SettleBody();
 
   IMatchState* level = Query<IMatchState>(world());
   if (level && level->RemainingEnemies() == 1) sloMoDeathChance = 1;

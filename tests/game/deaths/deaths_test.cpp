@@ -224,7 +224,8 @@ TEST_F(Deaths, EveryTemplateEndsLyingWithinASecondHoweverItDies) {
 }
 
 // The player walks into a dead boss lying across the way and comes out on the
-// other side; a shot along the floor through the body reaches the wall behind.
+// other side; the body, once still, stays put; a shot along the floor through
+// the body reaches the wall behind.
 TEST_F(Deaths, NoDeadBodyBlocksThePlayerOrTheShotsOnAnyMap) {
   const char* const maps[] = {"ZombieNormal1", "ZombieNormal2", "ZombieNormal3", "ZombieNormal4", "ZombieNormal5",
                               "ZombieTeam1",   "ZombieTeam2",   "ZombieTeam3",   "ZombieTeam4"};
@@ -258,6 +259,15 @@ TEST_F(Deaths, NoDeadBodyBlocksThePlayerOrTheShotsOnAnyMap) {
     input->moveY = 0;
     const float travelled = glm::dot(player->transform()->position() - start, dir);
     EXPECT_GT(travelled, 4.f) << "stopped at the body";
+
+    // Once at rest the body is held where it lies: a crowd walking over it
+    // costs no contacts, and it does not get up.
+    Run(3.f);
+    for (Rigidbody* rb : z->GetComponentsInChildren<Rigidbody>(true)) {
+      if (rb->gameObject() == z) continue;
+      EXPECT_TRUE(rb->isKinematic) << rb->gameObject()->name << " still simulated";
+    }
+    EXPECT_LT(Height(z, spot.y), kLyingHeight);
 
     RaycastHit hit;
     const Vec3 eye = lies - dir * 2.f + Vec3(0, 0.2f, 0);
