@@ -374,9 +374,14 @@ BodySettings Impl::SettingsOf(BodyState* b) {
 
 void Impl::ApplySettings(BodyState* b, bool force) {
   BodySettings s = SettingsOf(b);
-  if (!force) {
+  // A kinematic switch or a new mass needs the body rebuilt and put back into
+  // the scene (Bullet moves only bodies that were dynamic when added), even
+  // when a change of step asks for every setting at once: a ragdoll let go in
+  // the step where bullet time starts would otherwise stay frozen.
+  const bool rebuild = s.isKinematic != b->applied.isKinematic || s.mass != b->applied.mass;
+  if (!force || rebuild) {
     if (s == b->applied) return;
-    if (s.isKinematic != b->applied.isKinematic || s.mass != b->applied.mass) {
+    if (rebuild) {
       bool kinematicChanged = s.isKinematic != b->applied.isKinematic;
       b->applied = s;
       if (kinematicChanged) {
@@ -509,6 +514,7 @@ void Impl::Rebuild(BodyState* b) {
   } else {
     body->setCollisionShape(&b->empty);
   }
+  b->applied = settings;  // this is the rebuild: the settings go on whole, no second one
   ApplySettings(b, true);
   btTransform bw = objPose * b->comFrame;
   body->setWorldTransform(bw);

@@ -27,6 +27,7 @@
 #include "game/combat/ZombieExplosion.h"
 #include "game/core/GameUtility.h"
 #include "game/fps/ai/AI.h"
+#include "game/fps/ai/Corpse.h"
 #include "game/fps/ai/NPCAttack.h"
 #include "game/fps/ai/NPCRegistry.h"
 #include "game/fps/ai/NPCSpawner.h"
@@ -197,6 +198,9 @@ void CharacterDamage::RagDollDie(eng::Rigidbody* hitBody, float bodyForce) {
     ai->SetEnabled(false);
   }
   if (blast) {
+    // It slumps while it swells; its animation state stays as it was (no ragdoll switch).
+    ragdollState = true;
+    StartRoutine(Slump(), "Slump");
     StartRoutine(DieExplosion(), "DieExplosion");
     return;
   }
@@ -220,6 +224,14 @@ eng::Routine CharacterDamage::ApplyForce(eng::Ref<eng::Rigidbody> body, float) {
   } else if (body) {
     body->AddForce(attackForce * attackDir2, eng::ForceMode::Impulse);
   }
+}
+
+eng::Routine CharacterDamage::Slump() {
+  // A frame later, as a ragdoll goes limp: the blast that killed it has pushed what it pushes by then.
+  co_await eng::NextFrame();
+  for (auto& b : bodies)
+    if (b) b->isKinematic = false;
+  LetBodyFall();
 }
 
 eng::Routine CharacterDamage::DieExplosion() {
@@ -258,6 +270,7 @@ void CharacterDamage::Die() {
   dead = corpse;
   RemoveBodyComponent = corpse->GetComponent<RemoveBody>();
   CopyTransformsRecurse(transform(), corpse->transform());
+  MoveToCorpseLayer(corpse);
   if (AI* ai = AIComponent.get(); ai && ai->playerObj) IgnoreAll(CollidersOf(corpse), CollidersOf(ai->playerObj.get()));
 
   eng::Vec3 here = transform()->position();
@@ -365,6 +378,7 @@ void CharacterDamage::RagdollSwitch() {
       IgnoreAll(CollidersOf(ai->gameObject()), CollidersOf(ai->playerObj.get()));
     for (auto& b : bodies)
       if (b) b->isKinematic = false;
+    LetBodyFall();
     if (gunObj) DropGun();
     ragdollState = false;
   } else if (!ragdollActive && !ragdollState) {
@@ -380,8 +394,37 @@ void CharacterDamage::RagdollSwitch() {
   }
 }
 
+void CharacterDamage::LetBodyFall() {
+  limpSince_ = eng::Time::timeAsDouble();
+  MoveToCorpseLayer(gameObject());
+  std::vector<eng::Rigidbody*> limbs;
+  for (auto& b : bodies)
+    if (b) limbs.push_back(b.get());
+  eng::Transform* t = transform();
+  // The player's shots carry no direction: the body falls away from where the
+  // hit came from, onto its back or its front (a body folds that way; one
+  // tipped onto its side props itself up on its arm and hip).
+  eng::Vec3 away = FallDirection(attackDir2, attackerPos2, t->position(), -t->forward());
+  eng::Vec3 front = FallDirection(t->forward(), eng::Vec3(0), eng::Vec3(0), eng::Vec3(0, 0, 1));
+  float along = glm::dot(away, front);
+  eng::Vec3 fall = glm::normalize((along >= 0 ? front : -front) + 0.3f * (away - along * front));
+  KnockDown(limbs, t->position(), fall, kFallSpin);
+}
+
+void CharacterDamage::SettleBody() {
+  const double since = eng::Time::timeAsDouble() - limpSince_;
+  if (since < kSettleTime) return;
+  if (since < kSettleMaxTime)
+    for (auto& b : bodies)
+      if (b && !b->isKinematic && glm::length(b->velocity()) > 0.15f) return;
+  for (auto& b : bodies)
+    if (b) b->isKinematic = true;
+  limpSince_ = -1;
+}
+
 void CharacterDamage::Update() {
   if (bodies.size() > 1) RagdollSwitch();
+  if (limpSince_ >= 0) SettleBody();
 
   IMatchState* level = Query<IMatchState>(world());
   if (level && level->RemainingEnemies() == 1) sloMoDeathChance = 1;

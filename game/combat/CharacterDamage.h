@@ -104,6 +104,15 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
 
   static void CopyTransformsRecurse(eng::Transform* src, eng::Transform* dst);
 
+  // How fast a dead body is tipped over about its feet, radians per second:
+  // on the floor within a second even for the tallest boss.
+  static constexpr float kFallSpin = 3.2f;
+  // A body at rest this long after it went limp is held still in its pose:
+  // the crowd walking over it then costs nothing (no contacts to solve), and
+  // later blasts leave it lying. Held at the latest after kSettleMaxTime.
+  static constexpr float kSettleTime = 2.f;
+  static constexpr float kSettleMaxTime = 5.f;
+
   void Awake() override;
   void OnEnable() override;
   void Update() override;
@@ -112,10 +121,16 @@ class CharacterDamage : public eng::Component, public IDamageable, public IHealt
   void RagDollDie(eng::Rigidbody* hitBody, float bodyForce);
   void Die();
   eng::Routine DieExplosion();
+  eng::Routine Slump();
   eng::Routine ApplyForce(eng::Ref<eng::Rigidbody> body, float force);
   void Unregister();
   void RagdollSwitch();
   void DropGun();
+  // The body turns corpse: off the cast layers and knocked over (see Corpse.h).
+  void LetBodyFall();
+  // Holds a settled body still (see kSettleTime).
+  void SettleBody();
+  double limpSince_ = -1;
   void DropItem(eng::Vec3 at);
 };
 

@@ -91,6 +91,8 @@ void ZombieExplosion::Blast() {
       rb->AddExplosionForce(blastForce * rb->mass, explosePosition, radius, 3.f, eng::ForceMode::Impulse);
     }
   }
+  // The body bursts with it: nothing of it is left lying or standing.
+  for (eng::Transform* part : transform()->children()) part->gameObject()->SetActive(false);
 }
 
 namespace {

@@ -35,12 +35,16 @@ void PartnerItem::InitInfo(const CharacterItem& item, int id) {
     playerDamage = gc->selectPartnarList[index]->GetComponent<CharacterDamage>();
   }
   if (eng::Image* icon = partIcon.get()) {
-    if (!item.gameSprite.empty()) {
-      eng::ResourcePath found = eng::Content::Find(item.gameSprite, eng::AssetKind::Sprite);
-      if (found.found())
-        icon->sprite = eng::Sprite::FromSvg(found.file, 96, 96);
-      else
-        eng::Log::Warning("Partner panel: no picture \"" + item.gameSprite + "\"; the entry keeps its own.");
+    // The match picture, else the character's portrait from the menus.
+    eng::ResourcePath found;
+    for (const std::string* name : {&item.gameSprite, &item.shopGunSprite})
+      if (!name->empty() && !found.found()) found = eng::Content::Find(*name, eng::AssetKind::Sprite);
+    if (found.found()) {
+      icon->sprite = eng::Sprite::FromSvg(found.file, 96, 96);
+      icon->color = eng::Color::White();
+    } else if (!item.gameSprite.empty() || !item.shopGunSprite.empty()) {
+      eng::Log::Warning("Partner panel: no picture \"" + item.gameSprite + "\" nor \"" + item.shopGunSprite +
+                        "\"; the entry keeps its own.");
     }
   }
   gameObject()->SetActive(true);
@@ -51,7 +55,9 @@ void PartnerItem::InitInfo(const CharacterItem& item, int id) {
   ShowImage(getHurtEffect, false);
   float h = 0;
   if (!Health(isPlayer, h)) return;
-  if (isPlayer) ShowImage(dieEffect, false);
+  // The dead mark shows only while the character is dead: the panel's own
+  // state is whatever the last match left.
+  ShowImage(dieEffect, h <= 0);
   currentPoints = maxPoints = h;
   if (eng::Image* s = sliderHp.get()) s->fillAmount = h > 0 ? 1.f : 0.f;
   (isPlayer ? CheckPlayerState : CheckPartnerState) = StartRoutine(Watch(isPlayer));

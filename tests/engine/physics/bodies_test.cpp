@@ -80,6 +80,24 @@ TEST_F(Bodies, KinematicBodyFollowsItsTransformAndPushes) {
   EXPECT_NEAR(pusher->transform()->position().x, -10.f, 1e-5f);
 }
 
+// A body let go (kinematic -> dynamic) with no call on it before a step whose
+// length differs from the last one (bullet time starting) must still fall,
+// whether the new step is shorter or longer.
+TEST_F(Bodies, LetGoJustAsTheStepChangesStillFalls) {
+  for (float step : {kDt * 0.35f, kDt * 2.f}) {
+    SCOPED_TRACE(step);
+    Rigidbody* rb = Ball("Limb", Vec3(0, 10, 0));
+    rb->isKinematic = true;
+    Steps(3);
+    rb->isKinematic = false;
+    w.clock().fixedDeltaTime = step;
+    for (int i = 0; i < 20; ++i) w.Step(step);
+    EXPECT_LT(rb->transform()->position().y, 10.f - 0.4f * 9.81f * (20 * step) * (20 * step));
+    w.clock().fixedDeltaTime = kDt;
+    w.DestroyImmediate(rb->gameObject());
+  }
+}
+
 TEST_F(Bodies, ForceModesScaleByMassAndTime) {
   struct Case {
     ForceMode mode;
