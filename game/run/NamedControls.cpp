@@ -1,5 +1,7 @@
 #include "game/run/NamedControls.h"
 
+#include "engine/ui/touch/TouchControls.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -98,9 +100,16 @@ bool ControlPresser::PressAt(eng::Vec2 at) {
 }
 
 bool ControlPresser::Hold(const eng::World& world, std::string_view name) {
-  eng::Button* b = FindShownButton(world, name);
-  if (!b) return false;
-  Feed(eng::InputEventType::TouchDown, ScreenCenterOf(*b));
+  if (eng::Button* b = FindShownButton(world, name)) {
+    Feed(eng::InputEventType::TouchDown, ScreenCenterOf(*b));
+    return true;
+  }
+  // A match control (fire, aim, grenade) is a touch control, not a button.
+  eng::TouchControl* c = eng::TouchControls::Find(name);
+  if (!c || !eng::TouchControls::IsActive(name)) return false;
+  auto* rt = c->gameObject()->GetComponent<eng::RectTransform>();
+  if (!rt) return false;
+  Feed(eng::InputEventType::TouchDown, rt->worldRect().center());
   return true;
 }
 
