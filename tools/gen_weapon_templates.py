@@ -82,7 +82,11 @@ def shade(hex_color, f):
     h = hex_color.lstrip("#")
     rgb = [int(h[k:k + 2], 16) for k in (0, 2, 4)]
     rgb = [max(0, min(255, round(v * f))) for v in rgb]
-    return "#%02X%02X%02X" % tuple(rgb)
+    out = "#%02X%02X%02X" % tuple(rgb)
+    # A lighter or darker shade keeps its finish (and so merges with it).
+    if hex_color.upper() in FINISH_OF:
+        FINISH_OF.setdefault(out, FINISH_OF[hex_color.upper()])
+    return out
 
 
 def character_colours():
@@ -174,7 +178,7 @@ TAN, OD, SILVER, BRASS, GLASS = "#B39A6E", "#4E5B3A", "#A9AAAE", "#C8A040", "#30
 FINISHES = {"metal": 0.55, "polymer": 0.22, "wood": 0.08, "cloth": 0.02, "glove": 0.12, "glass": None}
 FINISH_OF = {c: "metal" for c in (STEEL, BLACK, SILVER, BRASS, "#111111", "#222222", "#151515", "#C8CCD0", "#E8ECF0",
                                    "#A9AAAE", "#2A2A2A", "#6A6A50")}
-FINISH_OF.update({c: "wood" for c in (WOOD, WOOD_DARK, "#4A3020")})
+FINISH_OF.update({c: "wood" for c in (WOOD, WOOD_DARK, "#4A3020", "#3A2418")})
 FINISH_OF.update({GLASS: "glass", "#FF3030": "glass"})
 
 
