@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Contact sheets of every weapon held in a fight, at 16:9 (1280x720) and 4:3
-# (1024x768): idle, aiming (the Zoom button held) and firing (Fire held), one
-# row per weapon. Runs the built game under a private Xvfb with software GL.
+# (1024x768): idle, aiming (the Zoom button held; only the scoped rifles have
+# an aim) and firing (Fire held), one row per weapon; the grenade shows drawn,
+# pin out and wound up. Writes weapons_<size>.png (every weapon) and
+# <weapon>_<size>.png (one row, larger). Runs the built game under a private
+# Xvfb with software GL.
 #
 #   tools/sheet_weapons.sh [OUT_DIR] [WEAPON ...]
 #
-# OUT_DIR defaults to shots/weapons; the weapons default to every one a player
-# can hold. Needs Xvfb, sqlite3 and ImageMagick's montage. OUTBREAK_BUILD_DIR
+# OUT_DIR defaults to /tmp/outbreak-sheets/weapons (pictures stay out of the
+# repository); the weapons default to every one a player
+# can hold. Needs Xvfb, python3 and ImageMagick's montage. OUTBREAK_BUILD_DIR
 # names the build folder (default build/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OUTBREAK_BUILD_DIR:-$root/build}"
-out="${1:-$root/shots/weapons}"
+out="${1:-${TMPDIR:-/tmp}/outbreak-sheets/weapons}"
 shift || true
 weapons=("$@")
 if [ ${#weapons[@]} -eq 0 ]; then
@@ -19,7 +23,7 @@ if [ ${#weapons[@]} -eq 0 ]; then
 fi
 game="$build/outbreak"
 [ -x "$game" ] || { echo "no game at $game: build it first" >&2; exit 1; }
-for tool in Xvfb sqlite3 montage; do
+for tool in Xvfb python3 montage; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -45,9 +49,13 @@ shot() { # weapon width height picture [game options...]
   shift 4
   local data="$work/data"
   rm -rf "$data" && mkdir -p "$data"
-  sqlite3 "$data/archive.db" \
-    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB) WITHOUT ROWID;
-     INSERT INTO kv VALUES('TryWeaponString', 3, CAST('$weapon' AS BLOB));"
+  python3 - "$data/archive.db" "$weapon" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB) WITHOUT ROWID")
+db.execute("INSERT INTO kv VALUES('TryWeaponString', 3, ?)", (sys.argv[2].encode(),))
+db.commit()
+PY
   "$game" --data-dir "$data" --scene ZombieNormal1 --level 0 --fixed-dt 0.016666 --seed 3 \
     --width "$w" --height "$h" -q --screenshot "$pic" "$@" >/dev/null
 }
@@ -58,10 +66,16 @@ for size in 1280x720 1024x768; do
   for weapon in "${weapons[@]}"; do
     tag="${weapon// /_}"
     if [ "$weapon" = "Frag Grenade" ]; then
-      # A grenade is only in hand while its button is held.
-      shot "$weapon" "$w" "$h" "$work/$tag-idle.png" --frames 100 --hold Grenade
-      shot "$weapon" "$w" "$h" "$work/$tag-aim.png" --frames 130 --hold Grenade
-      shot "$weapon" "$w" "$h" "$work/$tag-fire.png" --frames 160 --hold Grenade
+      # Never lent: a grenade is in hand while its button is held (drawn, pin
+      # pulled, wound up), over the weapon the player starts with.
+      shot "" "$w" "$h" "$work/$tag-idle.png" --frames 140 --hold Grenade
+      shot "" "$w" "$h" "$work/$tag-aim.png" --frames 160 --hold Grenade
+      shot "" "$w" "$h" "$work/$tag-fire.png" --frames 200 --hold Grenade
+    elif [ "$weapon" = "SG553" ]; then
+      # A burst wants a fresh press once the rifle is up.
+      shot "$weapon" "$w" "$h" "$work/$tag-idle.png" --frames 100
+      shot "$weapon" "$w" "$h" "$work/$tag-aim.png" --frames 130 --hold Zoom
+      shot "$weapon" "$w" "$h" "$work/$tag-fire.png" --frames 64 --press Fire
     else
       shot "$weapon" "$w" "$h" "$work/$tag-idle.png" --frames 100
       shot "$weapon" "$w" "$h" "$work/$tag-aim.png" --frames 130 --hold Zoom

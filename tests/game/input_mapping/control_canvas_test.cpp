@@ -150,9 +150,18 @@ TEST_F(ControlsTest, SwipeSwitchesOfTheLookPad) {
   EXPECT_FALSE(pad->tracking());
 }
 
-// A run's --hold finds a match control (a touch control, not a button) too.
-TEST_F(ControlsTest, TheRunsHoldPutsAFingerOnAMatchControl) {
+// A run's --hold and --press find a match control (a touch control, not a button) too.
+TEST_F(ControlsTest, TheRunsHoldAndPressReachAMatchControl) {
+  // A press lets go after the next frame (the driver uses one finger).
   ControlPresser presser;
+  EXPECT_FALSE(presser.Press(w, "NoSuchControl"));
+  ASSERT_TRUE(presser.Press(w, "Crouch"));
+  Frame();
+  EXPECT_TRUE(in->crouchHold);
+  presser.Step();
+  Frame();
+  EXPECT_FALSE(in->crouchHold);
+
   EXPECT_FALSE(presser.Hold(w, "NoSuchControl"));
   ASSERT_TRUE(presser.Hold(w, "Fire"));
   Frame(2);
