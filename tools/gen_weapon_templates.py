@@ -561,7 +561,7 @@ WEAPONS = {
                 reload="Reload_MagOut", reloadTime=1.5, shell=0, spread=0.012, range=80, kick=(5, 1.5, 10)),
     "Knife": dict(model=model_knife, kind="knife", hold="Hand", sway=(0.15, -0.16, 0.34), fire="Knife_Swing",
                   reload=None, reloadTime=1.2, shell=None, spread=0, range=1.6, kick=(0, 0, 0)),
-    "Frag Grenade": dict(model=model_grenade, kind="grenade", hold="Hand", sway=(0.15, -0.16, 0.34),
+    "Frag Grenade": dict(model=model_grenade, kind="grenade", hold="Hand", sway=(0.09, -0.1, 0.36),
                          fire="Grenade_Throw", reload=None, reloadTime=0.8, shell=None, spread=0, range=100,
                          kick=(0, 0, 0)),
     "MP5": dict(model=model_mp5, kind="smg", hold="Long", sway=(0.15, -0.185, 0.44), fire="Shot_SMG",
