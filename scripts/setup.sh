@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev librsvg2-dev libpng-dev libfontconfig-dev fontconfig
   libgl-dev libgl1-mesa-dri libegl-mesa0
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth imagemagick
   dpkg-dev file clang-format
 )
 

@@ -82,7 +82,11 @@ def shade(hex_color, f):
     h = hex_color.lstrip("#")
     rgb = [int(h[k:k + 2], 16) for k in (0, 2, 4)]
     rgb = [max(0, min(255, round(v * f))) for v in rgb]
-    return "#%02X%02X%02X" % tuple(rgb)
+    out = "#%02X%02X%02X" % tuple(rgb)
+    # A lighter or darker shade keeps its finish (and so merges with it).
+    if hex_color.upper() in FINISH_OF:
+        FINISH_OF.setdefault(out, FINISH_OF[hex_color.upper()])
+    return out
 
 
 def character_colours():
@@ -112,11 +116,14 @@ def r(v):
     return [round(float(x), 4) for x in v]
 
 
-def box(name, pos, size, color, rot=None, mesh="Box", emission=None):
+def box(name, pos, size, color, rot=None, mesh="Box", emission=None, finish=None):
     t = {"position": r(pos), "scale": r(size)}
     if rot:
         t["rotation"] = r(rot)
     comp = {"type": "MeshRenderer", "mesh": mesh, "color": color, "castShadows": False}
+    gloss = FINISHES[finish or FINISH_OF.get(color.upper(), "polymer")]
+    if gloss is not None:
+        comp["glossiness"] = gloss
     if emission:
         comp["emissionColor"] = emission
     return {"name": name, "transform": t, "components": [comp]}
@@ -132,7 +139,7 @@ def group(name, children, pos=(0, 0, 0), rot=None):
     return g
 
 
-def segment(name, a, b, thick, color):
+def segment(name, a, b, thick, color, finish=None):
     """A box from point a to point b (its length along the line)."""
     d = [b[k] - a[k] for k in range(3)]
     length = math.sqrt(sum(x * x for x in d))
@@ -140,7 +147,7 @@ def segment(name, a, b, thick, color):
     yaw = math.degrees(math.atan2(u[0], u[2]))
     pitch = -math.degrees(math.asin(max(-1.0, min(1.0, u[1]))))
     mid = [(a[k] + b[k]) / 2 for k in range(3)]
-    return box(name, mid, (thick, thick, length), color, rot=(pitch, yaw, 0))
+    return box(name, mid, (thick, thick, length), color, rot=(pitch, yaw, 0), finish=finish)
 
 
 def arm(name, hand, hand_size, hand_rot, wrist, elbow, colours):
@@ -148,16 +155,36 @@ def arm(name, hand, hand_size, hand_rot, wrist, elbow, colours):
     d = [wrist[k] - elbow[k] for k in range(3)]
     length = math.sqrt(sum(x * x for x in d))
     cuff_back = [wrist[k] - d[k] / length * 0.035 for k in range(3)]
+    # A crease of the sleeve a third of the way back, and the glove's knuckle pad on top of the hand.
+    fold_a = [cuff_back[k] - d[k] / length * 0.06 for k in range(3)]
+    fold_b = [cuff_back[k] - d[k] / length * 0.075 for k in range(3)]
+    knuckles = (hand[0], hand[1] + hand_size[1] * 0.3, hand[2] + hand_size[2] * 0.1)
     return group(name, [
-        box("Hand", hand, hand_size, colours["glove"], rot=hand_rot),
-        segment("Cuff", cuff_back, wrist, 0.074, colours["trim"]),
-        segment("Sleeve", elbow, cuff_back, 0.068, colours["sleeve"]),
+        box("Hand", hand, hand_size, colours["glove"], rot=hand_rot, finish="glove"),
+        box("Knuckles", knuckles, (hand_size[0] * 1.04, hand_size[1] * 0.35, hand_size[2] * 0.5), shade(colours["glove"], 0.8),
+            rot=hand_rot, finish="glove"),
+        segment("Cuff", cuff_back, wrist, 0.074, colours["trim"], finish="cloth"),
+        segment("Sleeve", elbow, cuff_back, 0.068, colours["sleeve"], finish="cloth"),
+        segment("Fold", fold_a, fold_b, 0.071, shade(colours["sleeve"], 0.82), finish="cloth"),
     ])
 
 
 # Gun finishes.
-STEEL, BLACK, POLY, WOOD, WOOD_DARK = "#3A3C40", "#1C1D1F", "#2A2B2E", "#8B5A2B", "#6A4220"
+STEEL, BLACK, POLY, WOOD, WOOD_DARK = "#4A4D53", "#25272A", "#34363A", "#8B5A2B", "#6A4220"
 TAN, OD, SILVER, BRASS, GLASS = "#B39A6E", "#4E5B3A", "#A9AAAE", "#C8A040", "#3070C0"
+
+# Glossiness of each finish: the view model merges the parts of one finish
+# into one mesh (ViewModelMesh), so a gun is a few draws, not dozens.
+FINISHES = {"metal": 0.55, "polymer": 0.22, "wood": 0.08, "cloth": 0.02, "glove": 0.12, "glass": None}
+FINISH_OF = {c: "metal" for c in (STEEL, BLACK, SILVER, BRASS, "#111111", "#222222", "#151515", "#C8CCD0", "#E8ECF0",
+                                   "#A9AAAE", "#2A2A2A", "#6A6A50")}
+FINISH_OF.update({c: "wood" for c in (WOOD, WOOD_DARK, "#4A3020", "#3A2418")})
+FINISH_OF.update({GLASS: "glass", "#FF3030": "glass"})
+
+
+def ridges(name, start, step, count, size, color, rot=None):
+    """A row of small boxes along +Z from `start`: serrations, rail teeth, magazine ribs."""
+    return [box(f"{name}{i}", (start[0], start[1], start[2] + i * step), size, color, rot=rot) for i in range(count)]
 
 
 def gun_grip(color, z=-0.008, tilt=14, size=(0.03, 0.085, 0.042)):
@@ -174,7 +201,13 @@ def model_usp():
             box("RearSight", (0, 0.057, -0.03), (0.022, 0.008, 0.008), BLACK),
             box("FrontSight", (0, 0.057, 0.14), (0.006, 0.008, 0.006), BLACK),
             box("BarrelTip", (0, 0.036, 0.152), (0.012, 0.012, 0.006), "#111111"),
+            box("EjectionPort", (0.0152, 0.042, 0.06), (0.002, 0.014, 0.04), STEEL),
+            *ridges("Serration", (0, 0.036, -0.03), 0.008, 4, (0.032, 0.026, 0.003), BLACK),
         ]),
+        box("Hammer", (0, 0.05, -0.045), (0.01, 0.016, 0.01), STEEL, rot=(-20, 0, 0)),
+        box("GripPanelL", (-0.016, -0.04, -0.008), (0.003, 0.07, 0.034), "#2E3033", rot=(14, 0, 0)),
+        box("GripPanelR", (0.016, -0.04, -0.008), (0.003, 0.07, 0.034), "#2E3033", rot=(14, 0, 0)),
+        box("Rail", (0, -0.003, 0.1), (0.022, 0.006, 0.05), BLACK),
         box("Frame", (0, 0.01, 0.05), (0.028, 0.02, 0.165), BLACK),
         gun_grip(BLACK, size=(0.03, 0.1, 0.045)),
         box("TriggerGuard", (0, -0.022, 0.035), (0.006, 0.006, 0.045), BLACK),
@@ -196,7 +229,10 @@ def model_deagle():
             box("RearSight", (0, 0.07, -0.035), (0.024, 0.01, 0.01), BLACK),
             box("FrontSight", (0, 0.071, 0.175), (0.006, 0.01, 0.008), BLACK),
             box("Muzzle", (0, 0.04, 0.187), (0.018, 0.018, 0.006), "#222222"),
+            *ridges("Serration", (0, 0.04, -0.03), 0.009, 4, (0.036, 0.03, 0.003), shade(SILVER, 0.7)),
+            box("EjectionPort", (0.0172, 0.046, 0.07), (0.002, 0.016, 0.05), BLACK),
         ]),
+        box("Hammer", (0, 0.055, -0.05), (0.012, 0.018, 0.012), STEEL, rot=(-20, 0, 0)),
         box("Frame", (0, 0.01, 0.06), (0.03, 0.022, 0.2), shade(SILVER, 0.8)),
         gun_grip(BLACK, size=(0.034, 0.105, 0.05)),
         box("TriggerGuard", (0, -0.024, 0.04), (0.007, 0.007, 0.05), shade(SILVER, 0.8)),
@@ -217,6 +253,9 @@ def model_mp5():
         box("Barrel", (0, 0.04, 0.32), (0.018, 0.018, 0.06), "#111111"),
         box("MuzzleNub", (0, 0.04, 0.35), (0.024, 0.024, 0.02), BLACK),
         box("RearDrum", (0, 0.08, 0.0), (0.03, 0.025, 0.02), BLACK),
+        *ridges("Groove", (0, 0.03, 0.2), 0.025, 4, (0.05, 0.008, 0.01), BLACK),
+        box("EjectionPort", (0.0205, 0.05, 0.1), (0.002, 0.018, 0.05), STEEL),
+        box("SlingLoop", (0, 0.074, -0.015), (0.008, 0.014, 0.008), STEEL),
         box("FrontRing", (0, 0.078, 0.27), (0.03, 0.03, 0.012), BLACK),
         gun_grip(POLY, z=0.0, tilt=12),
         box("StockRods", (0, 0.03, -0.16), (0.02, 0.04, 0.18), STEEL),
@@ -239,6 +278,8 @@ def model_p90():
         box("ThumbHole", (0, -0.04, 0.14), (0.04, 0.05, 0.06), body),
         gun_grip(body, z=0.02, tilt=6, size=(0.035, 0.07, 0.05)),
         box("Sight", (0, 0.1, 0.04), (0.03, 0.03, 0.08), BLACK),
+        box("SightGlass", (0, 0.104, 0.081), (0.02, 0.014, 0.002), GLASS, emission="#203040"),
+        box("ButtPad", (0, 0.02, -0.135), (0.058, 0.085, 0.012), BLACK),
         box("Barrel", (0, 0.03, 0.26), (0.016, 0.016, 0.06), "#111111"),
         group("Bolt", [box("Handle", (0.03, 0.035, 0.16), (0.01, 0.012, 0.02), BLACK)]),
         group("Magazine", [
@@ -260,12 +301,18 @@ def model_ak47():
         box("FrontSight", (0, 0.065, 0.55), (0.01, 0.035, 0.012), BLACK),
         box("RearSight", (0, 0.075, 0.18), (0.02, 0.015, 0.03), BLACK),
         box("MuzzleBrake", (0, 0.045, 0.585), (0.026, 0.026, 0.04), BLACK),
+        box("GasBlock", (0, 0.06, 0.39), (0.026, 0.04, 0.02), BLACK),
+        box("SightHood", (0, 0.08, 0.55), (0.02, 0.006, 0.016), BLACK),
+        *ridges("Rivet", (0.0235, 0.01, 0.0), 0.07, 4, (0.002, 0.008, 0.008), shade(STEEL, 1.3)),
+        box("ButtPlate", (0, -0.012, -0.33), (0.042, 0.08, 0.012), BLACK, rot=(6, 0, 0)),
+        box("Selector", (0.0235, 0.04, 0.05), (0.002, 0.012, 0.09), shade(STEEL, 1.2)),
         gun_grip(WOOD_DARK),
         box("Stock", (0, 0.0, -0.2), (0.04, 0.075, 0.26), WOOD, rot=(6, 0, 0)),
         group("Bolt", [box("Handle", (0.03, 0.058, 0.12), (0.03, 0.014, 0.014), STEEL)]),
         group("Magazine", [
             box("MagUpper", (0, -0.055, 0.13), (0.03, 0.1, 0.065), "#4A3020", rot=(-12, 0, 0)),
             box("MagLower", (0, -0.135, 0.16), (0.03, 0.08, 0.06), "#4A3020", rot=(-28, 0, 0)),
+            box("MagRib", (0, -0.06, 0.131), (0.034, 0.07, 0.012), "#3A2418", rot=(-12, 0, 0)),
         ]),
     ]
     return {"parts": parts, "muzzle": (0, 0.045, 0.61), "shell": (0.03, 0.06, 0.08),
@@ -281,7 +328,11 @@ def model_m4a1():
         box("Barrel", (0, 0.045, 0.45), (0.018, 0.018, 0.22), "#111111"),
         box("FrontSight", (0, 0.085, 0.38), (0.012, 0.05, 0.014), BLACK),
         box("FlashHider", (0, 0.045, 0.58), (0.022, 0.022, 0.04), BLACK),
-        gun_grip(POLY, tilt=16),
+        *ridges("RailTooth", (0, 0.09, -0.02), 0.02, 9, (0.026, 0.006, 0.008), BLACK),
+        *ridges("Vent", (0.0255, 0.05, 0.2), 0.03, 5, (0.002, 0.02, 0.012), BLACK),
+        box("RearSight", (0, 0.1, -0.025), (0.022, 0.022, 0.016), BLACK),
+        box("Magwell", (0, -0.02, 0.13), (0.036, 0.03, 0.07), POLY),
+        box("EjectionPort", (0.0205, 0.05, 0.07), (0.002, 0.016, 0.05), STEEL),
         box("BufferTube", (0, 0.04, -0.1), (0.03, 0.03, 0.12), BLACK),
         box("Stock", (0, 0.02, -0.2), (0.042, 0.075, 0.1), POLY),
         group("Bolt", [box("Handle", (0, 0.07, -0.04), (0.025, 0.01, 0.02), STEEL)]),
@@ -303,6 +354,8 @@ def model_sg553():
         gun_grip(BLACK),
         box("Stock", (0, 0.01, -0.19), (0.04, 0.06, 0.22), TAN),
         box("Cheek", (0, 0.05, -0.17), (0.038, 0.02, 0.1), shade(TAN, 0.85)),
+        *ridges("Vent", (0.0255, 0.04, 0.22), 0.03, 4, (0.002, 0.018, 0.012), shade(TAN, 0.6)),
+        box("ButtPlate", (0, 0.01, -0.305), (0.042, 0.064, 0.012), BLACK),
         group("Bolt", [box("Handle", (0.03, 0.06, 0.16), (0.03, 0.012, 0.014), BLACK)]),
         group("Magazine", [box("Mag", (0, -0.06, 0.13), (0.028, 0.12, 0.06), "#C07030", rot=(-10, 0, 0))]),
     ]
@@ -321,6 +374,8 @@ def model_m249():
         box("CarryHandle", (0.03, 0.09, 0.3), (0.012, 0.03, 0.12), BLACK),
         box("BipodL", (-0.012, 0.025, 0.46), (0.01, 0.01, 0.18), BLACK),
         box("BipodR", (0.012, 0.025, 0.46), (0.01, 0.01, 0.18), BLACK),
+        *ridges("Vent", (0.0175, 0.05, 0.23), 0.025, 4, (0.002, 0.014, 0.012), BLACK),
+        box("ButtPlate", (0, 0.0, -0.325), (0.052, 0.095, 0.012), BLACK),
         box("FrontSight", (0, 0.07, 0.57), (0.01, 0.04, 0.01), BLACK),
         gun_grip(BLACK),
         box("Stock", (0, 0.0, -0.2), (0.05, 0.09, 0.24), dark),
@@ -344,6 +399,8 @@ def model_m870():
         box("Wrist", (0, -0.02, -0.05), (0.035, 0.06, 0.1), WOOD, rot=(20, 0, 0)),
         box("Stock", (0, -0.015, -0.22), (0.042, 0.08, 0.25), WOOD, rot=(5, 0, 0)),
         box("ButtPad", (0, -0.025, -0.35), (0.044, 0.085, 0.015), BLACK),
+        box("EjectionPort", (0.0235, 0.045, 0.06), (0.002, 0.02, 0.06), STEEL),
+        box("MagCap", (0, 0.028, 0.495), (0.026, 0.026, 0.012), BLACK),
         group("Pump", [box("Forend", (0, 0.028, 0.27), (0.05, 0.045, 0.12), WOOD)]),
     ]
     return {"parts": parts, "muzzle": (0, 0.06, 0.645), "shell": (0.03, 0.045, 0.06),
@@ -374,6 +431,8 @@ def model_scar20():
         gun_grip(BLACK),
         box("Stock", (0, 0.02, -0.2), (0.045, 0.085, 0.24), TAN),
         box("Cheek", (0, 0.07, -0.18), (0.04, 0.02, 0.12), shade(TAN, 0.85)),
+        *ridges("RailTooth", (0, 0.082, 0.2), 0.02, 6, (0.024, 0.006, 0.008), BLACK),
+        box("ButtPlate", (0, 0.02, -0.325), (0.047, 0.09, 0.012), BLACK),
         group("Bolt", [box("Handle", (-0.03, 0.06, 0.18), (0.02, 0.012, 0.014), BLACK)]),
         group("Magazine", [box("Mag", (0, -0.055, 0.13), (0.03, 0.1, 0.065), BLACK)]),
     ]
@@ -386,6 +445,9 @@ def model_awp():
         box("Chassis", (0, 0.02, 0.08), (0.05, 0.07, 0.4), OD),
         box("Stock", (0, 0.0, -0.22), (0.05, 0.1, 0.26), OD),
         box("ThumbHole", (0, 0.0, -0.1), (0.052, 0.04, 0.06), shade(OD, 0.6)),
+        box("ButtPad", (0, 0.0, -0.355), (0.052, 0.105, 0.012), BLACK),
+        box("CheekRest", (0, 0.06, -0.2), (0.046, 0.02, 0.14), shade(OD, 0.85)),
+        box("Monopod", (0, -0.06, -0.28), (0.01, 0.04, 0.01), BLACK),
         box("Receiver", (0, 0.06, 0.04), (0.036, 0.04, 0.18), STEEL),
         box("Barrel", (0, 0.06, 0.48), (0.022, 0.022, 0.46), "#111111"),
         box("MuzzleBrake", (0, 0.06, 0.73), (0.032, 0.032, 0.05), BLACK),
@@ -468,7 +530,7 @@ def arms(model, colours):
             arm("ArmR", (0.09, -0.005, 0.05), (0.03, 0.07, 0.07), (0, 0, 0), (0.1, -0.02, 0.0),
                 (0.2, -0.18, -0.26), colours),
             arm("ArmL", (-0.09, -0.005, 0.05), (0.03, 0.07, 0.07), (0, 0, 0), (-0.1, -0.02, 0.0),
-                (-0.2, -0.18, -0.26), colours),
+                (-0.12, -0.21, -0.26), colours),
         ]
     if grip == "stock":
         right = arm("ArmR", (0.004, -0.03, -0.05), (0.05, 0.06, 0.085), (20, 0, 0), (0.012, -0.06, -0.1),
@@ -481,10 +543,10 @@ def arms(model, colours):
         return [right]
     if left == "pistol":
         return [right, arm("ArmL", (-0.03, -0.055, 0.0), (0.045, 0.06, 0.08), (10, 0, -20), (-0.05, -0.08, -0.04),
-                           (-0.2, -0.22, -0.3), colours)]
+                           (-0.1, -0.25, -0.3), colours)]
     if left == "grenade":
         return [right, arm("ArmL", (-0.07, -0.02, 0.01), (0.045, 0.06, 0.08), (0, 0, -15), (-0.085, -0.05, -0.03),
-                           (-0.22, -0.2, -0.3), colours)]
+                           (-0.13, -0.23, -0.3), colours)]
     fz = left[1]
     return [right, arm("ArmL", (0, -0.012, fz), (0.058, 0.05, 0.09), (0, 0, 0), (-0.03, -0.05, fz - 0.04),
                        (-0.19, -0.25, fz - 0.34), colours)]
@@ -495,40 +557,40 @@ def arms(model, colours):
 # kind: the model's motion; hold: the weapon object's sprint pose; sway: where
 # the model's grip sits from the eye (right, up, forward).
 WEAPONS = {
-    "USP": dict(model=model_usp, kind="pistol", hold="Pistol", sway=(0.09, -0.11, 0.3), fire="Shot_Pistol",
+    "USP": dict(model=model_usp, kind="pistol", hold="Pistol", sway=(0.125, -0.15, 0.38), fire="Shot_Pistol",
                 reload="Reload_MagOut", reloadTime=1.5, shell=0, spread=0.012, range=80, kick=(5, 1.5, 10)),
-    "Knife": dict(model=model_knife, kind="knife", hold="Hand", sway=(0.12, -0.13, 0.28), fire="Knife_Swing",
+    "Knife": dict(model=model_knife, kind="knife", hold="Hand", sway=(0.15, -0.16, 0.34), fire="Knife_Swing",
                   reload=None, reloadTime=1.2, shell=None, spread=0, range=1.6, kick=(0, 0, 0)),
-    "Frag Grenade": dict(model=model_grenade, kind="grenade", hold="Hand", sway=(0.12, -0.13, 0.28),
+    "Frag Grenade": dict(model=model_grenade, kind="grenade", hold="Hand", sway=(0.09, -0.1, 0.36),
                          fire="Grenade_Throw", reload=None, reloadTime=0.8, shell=None, spread=0, range=100,
                          kick=(0, 0, 0)),
-    "MP5": dict(model=model_mp5, kind="smg", hold="Long", sway=(0.11, -0.145, 0.34), fire="Shot_SMG",
+    "MP5": dict(model=model_mp5, kind="smg", hold="Long", sway=(0.15, -0.185, 0.44), fire="Shot_SMG",
                 reload="Reload_MagOut", reloadTime=1.9, shell=0, spread=0.022, range=90, kick=(2.5, 1.2, 8)),
-    "AK47": dict(model=model_ak47, kind="rifle", hold="Long", sway=(0.12, -0.155, 0.38), fire="Shot_Rifle",
+    "AK47": dict(model=model_ak47, kind="rifle", hold="Long", sway=(0.16, -0.195, 0.48), fire="Shot_Rifle",
                  reload="Reload_MagIn", reloadTime=2.1, shell=1, spread=0.02, range=150, kick=(3.5, 1.6, 10)),
-    "M4A1": dict(model=model_m4a1, kind="rifle", hold="Long", sway=(0.12, -0.155, 0.38), fire="Shot_Rifle",
+    "M4A1": dict(model=model_m4a1, kind="rifle", hold="Long", sway=(0.16, -0.195, 0.48), fire="Shot_Rifle",
                  reload="Reload_MagIn", reloadTime=2.0, shell=1, spread=0.016, range=150, kick=(3.2, 1.4, 10)),
-    "SG553": dict(model=model_sg553, kind="rifle", hold="Long", sway=(0.12, -0.155, 0.38), fire="Shot_Rifle",
+    "SG553": dict(model=model_sg553, kind="rifle", hold="Long", sway=(0.16, -0.195, 0.48), fire="Shot_Rifle",
                   reload="Reload_MagIn", reloadTime=2.1, shell=1, spread=0.014, range=150, kick=(3.4, 1.4, 10)),
-    "M870": dict(model=model_m870, kind="shotgun", hold="Long", sway=(0.12, -0.155, 0.36), fire="Shot_Shotgun",
+    "M870": dict(model=model_m870, kind="shotgun", hold="Long", sway=(0.16, -0.195, 0.46), fire="Shot_Shotgun",
                  reload="Reload_Shell", reloadLast="Reload_Bolt", reloadTime=0.5, reloadLastTime=0.6, shell=2,
                  shellDelay=0.35, spread=0.06, range=60, kick=(11, 3, 18)),
-    "Scar20": dict(model=model_scar20, kind="dmr", hold="Long", sway=(0.12, -0.165, 0.38), fire="Shot_Sniper",
+    "Scar20": dict(model=model_scar20, kind="dmr", hold="Long", sway=(0.16, -0.2, 0.48), fire="Shot_Sniper",
                    reload="Reload_MagIn", reloadTime=2.3, shell=3, spread=0.006, range=250, kick=(7, 2, 12),
                    zoomFOV=25),
-    "AWP": dict(model=model_awp, kind="sniper", hold="Long", sway=(0.12, -0.17, 0.38), fire="Shot_Sniper",
+    "AWP": dict(model=model_awp, kind="sniper", hold="Long", sway=(0.16, -0.205, 0.48), fire="Shot_Sniper",
                 reload="Reload_Bolt", reloadTime=2.8, shell=3, shellDelay=0.55, spread=0.002, range=300,
                 kick=(12, 2.5, 16), zoomFOV=15),
-    "M79": dict(model=model_m79, kind="launcher", hold="Long", sway=(0.12, -0.16, 0.36), fire="Shot_Rocket",
+    "M79": dict(model=model_m79, kind="launcher", hold="Long", sway=(0.16, -0.2, 0.46), fire="Shot_Rocket",
                 reload="Reload_Shell", reloadTime=2.3, shell=None, spread=0, range=100, kick=(9, 2, 14)),
-    "Desert Eagle": dict(model=model_deagle, kind="pistol", hold="Pistol", sway=(0.09, -0.115, 0.3),
+    "Desert Eagle": dict(model=model_deagle, kind="pistol", hold="Pistol", sway=(0.125, -0.155, 0.38),
                          fire="Shot_Pistol", reload="Reload_MagOut", reloadTime=1.6, shell=0, spread=0.016,
                          range=80, kick=(9, 2.5, 14), fireVol=1.0),
-    "P90": dict(model=model_p90, kind="smg", hold="Long", sway=(0.11, -0.15, 0.34), fire="Shot_SMG",
+    "P90": dict(model=model_p90, kind="smg", hold="Long", sway=(0.15, -0.19, 0.44), fire="Shot_SMG",
                 reload="Reload_MagOut", reloadTime=2.5, shell=0, spread=0.024, range=90, kick=(2.4, 1.2, 8)),
-    "M249": dict(model=model_m249, kind="lmg", hold="Long", sway=(0.12, -0.16, 0.38), fire="Shot_Rifle",
+    "M249": dict(model=model_m249, kind="lmg", hold="Long", sway=(0.16, -0.2, 0.48), fire="Shot_Rifle",
                  reload="Reload_MagIn", reloadTime=3.4, shell=1, spread=0.03, range=150, kick=(3, 1.8, 10)),
-    "Medical Kit": dict(model=model_medkit, kind="medkit", hold="Hand", sway=(0.04, -0.14, 0.32),
+    "Medical Kit": dict(model=model_medkit, kind="medkit", hold="Hand", sway=(0.1, -0.17, 0.4),
                         fire="Medkit_Use", reload=None, reloadTime=0.8, shell=None, spread=0, range=1,
                         kick=(0, 0, 0)),
 }
@@ -832,6 +894,35 @@ def extent(parts, offset=(0.0, 0.0, 0.0)):
     return lo, hi
 
 
+def leaf_boxes(parts, offset=(0.0, 0.0, 0.0)):
+    for p in parts:
+        pos = p.get("transform", {}).get("position", [0, 0, 0])
+        at = [offset[k] + pos[k] for k in range(3)]
+        if "children" in p:
+            yield from leaf_boxes(p["children"], at)
+        else:
+            yield at, p.get("transform", {}).get("scale", [0, 0, 0])
+
+
+def sight_point(model):
+    """The top of the gun above the grip (z = 0), at the muzzle's side offset."""
+    top = 0.0
+    for at, size in leaf_boxes(model["parts"]):
+        if at[2] - size[2] / 2 <= 0.02 <= at[2] + size[2] / 2 or at[2] - size[2] / 2 <= 0 <= at[2] + size[2] / 2:
+            top = max(top, at[1] + size[1] / 2)
+    return (model["muzzle"][0], top, 0.0)
+
+
+def barrel_end(name, model):
+    """The muzzle point moved onto the front face of the foremost part on the bore's line."""
+    mx, my, _ = model["muzzle"]
+    fronts = [at[2] + size[2] / 2 for at, size in leaf_boxes(model["parts"])
+              if abs(at[0] - mx) <= size[0] / 2 + 1e-6 and abs(at[1] - my) <= size[1] / 2 + 1e-6]
+    if not fronts:
+        sys.exit(f"{name}: no part of the gun lies on the muzzle's line")
+    return (mx, my, round(max(fronts), 4))
+
+
 def display_model(name, model):
     """The gun without arms, its middle at the origin: the shop's stage and the hub soldier's hands show it."""
     lo, hi = extent(model["parts"])
@@ -973,13 +1064,23 @@ def main():
         model = tuning["model"]()
         sway = tuning["sway"]
         wb = behaviour(rec, tuning)
+        if tuning["kind"] in GUN_KINDS:
+            model["muzzle"] = barrel_end(name, model)
 
         ctrl_path = f"{ANIM_PATH}/{fname}.json"
         write(ANIM / f"{fname}.json", model_controller(name, tuning, model, wb), written)
 
+        # The gun turned a little toward the crosshair, so its side shows.
+        yaw = tuning.get("yaw", -6 if tuning["kind"] in GUN_KINDS else 0)
+
+        def turned(p):
+            a = math.radians(yaw)
+            return (p[0] * math.cos(a) + p[2] * math.sin(a), p[1], -p[0] * math.sin(a) + p[2] * math.cos(a))
+
         def model_doc(colours, title):
-            return {"name": title, "components": [{"type": "Animator", "controller": ctrl_path}],
-                    "children": [group("Kick", [group("Gun", model["parts"])] + arms(model, colours))]}
+            return {"name": title, "components": [{"type": "Animator", "controller": ctrl_path}, {"type": "ViewModelMesh"}],
+                    "children": [group("Kick", [group("Gun", model["parts"])] + arms(model, colours),
+                                       rot=(0, yaw, 0) if yaw else None)]}
 
         write(DISPLAY / f"{fname}.json", display_model(name, model), written,
               [f"The {name} on its own, centred on the origin, +Z along the barrel: the shop's stage",
@@ -996,19 +1097,22 @@ def main():
                 over[f"Kick/{a}/Sleeve"] = {"MeshRenderer": {"color": c["sleeve"]}}
                 over[f"Kick/{a}/Cuff"] = {"MeshRenderer": {"color": c["trim"]}}
                 over[f"Kick/{a}/Hand"] = {"MeshRenderer": {"color": c["glove"]}}
+                over[f"Kick/{a}/Knuckles"] = {"MeshRenderer": {"color": shade(c["glove"], 0.8)}}
+                over[f"Kick/{a}/Fold"] = {"MeshRenderer": {"color": shade(c["sleeve"], 0.82)}}
             write(TEMPLATES / fname / f"{c['name']}.json",
                   {"template": f"WeaponInGame/Models/{fname}", "name": f"{c['name']}Hands", "overrides": over},
                   written, [f"{c['name']}'s hands on the {name}: sleeves, cuffs and gloves of the partner soldier."])
 
-        m = model["muzzle"]
-        s = model["shell"]
+        m = turned(model["muzzle"])
+        s = turned(model["shell"])
         flash = {"type": "MeshRenderer", "enabled": False, "mesh": "Box", "shader": "Additive",
                  "color": "#FFB04A", "castShadows": False, "receiveShadows": False}
         light = {"type": "Light", "enabled": False, "lightType": "Point", "color": "#FFB347", "intensity": 0,
                  "range": 4}
         sway_children = [
             {"template": f"WeaponInGame/Models/{fname}", "name": "Model"},
-            {"name": "Muzzle", "transform": {"position": r((m[0], m[1], m[2] + 0.03)),
+            # The barrel's end: the flash and the tracers start here.
+            {"name": "Muzzle", "transform": {"position": r(m),
                                              "scale": [0.06, 0.06, 0.1]},
              "components": [flash, light]},
             point("ShellEject", s),
@@ -1016,6 +1120,10 @@ def main():
             point("Smoke", (m[0], m[1], m[2] + 0.02), [smoke(4, (0.03, 0.06), (0.5, 0.9))]),
             point("BarrelSmoke", m, [smoke(1, (0.02, 0.04), (0.8, 1.4))]),
         ]
+        if tuning["kind"] in GUN_KINDS:
+            # The rear end of a gun's sight line (the top of the gun over the grip): with
+            # the muzzle it tells where the sights are on the screen.
+            sway_children.insert(2, point("Sight", turned(sight_point(model))))
         if wb.get("useLight"):
             # The weapon light: a white spot kept on the view while it is on (off when drawn first).
             sway_children.append({"name": "FlashLight", "components": [

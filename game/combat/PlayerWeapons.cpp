@@ -28,6 +28,7 @@
 #include "game/fps/player/InputControl.h"
 #include "game/combat/RotateWeapon.h"
 #include "game/fps/weapons/Ironsights.h"
+#include "game/fps/weapons/ViewModelMesh.h"
 #include "game/fps/weapons/WeaponPivot.h"
 #include "game/combat/CombatQueries.h"
 #include "game/core/Queries.h"
@@ -692,6 +693,7 @@ void RegisterPlayerWeaponsComponents(eng::ComponentRegistry& r) {
   RotateWeapon::Reflect(r);
   Ironsights::Reflect(r);
   WeaponPivot::Reflect(r);
+  ViewModelMesh::Reflect(r);
 }
 
 }  // namespace outbreak

@@ -1,5 +1,7 @@
 #include "game/run/NamedControls.h"
 
+#include "engine/ui/touch/TouchControls.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -29,6 +31,16 @@ void Feed(eng::InputEventType type, eng::Vec2 p) {
 }
 
 }  // namespace
+
+// A match control (fire, aim, grenade) is a touch control, not a button.
+static bool ShownTouchControl(std::string_view name, eng::Vec2& centre) {
+  eng::TouchControl* c = eng::TouchControls::Find(name);
+  if (!c || !eng::TouchControls::IsActive(name)) return false;
+  auto* rt = c->gameObject()->GetComponent<eng::RectTransform>();
+  if (!rt) return false;
+  centre = rt->worldRect().center();
+  return true;
+}
 
 eng::Button* FindShownButton(const eng::World& world, std::string_view name) {
   // "Window/Button": the button under an object named "Window" (several
@@ -79,7 +91,11 @@ bool ControlPresser::Press(const eng::World& world, std::string_view name) {
   eng::InputField* field = nullptr;
   for (eng::InputField* f : world.FindObjectsOfType<eng::InputField>())
     if (f->gameObject()->name == name && f->isActiveAndEnabled() && f->IsInteractable()) field = f;
-  if (!field || pending_) return false;
+  if (!field) {
+    eng::Vec2 at;
+    return !pending_ && ShownTouchControl(name, at) && PressAt(at);
+  }
+  if (pending_) return false;
   auto* rt = field->gameObject()->GetComponent<eng::RectTransform>();
   return PressAt(rt ? rt->worldRect().center() : eng::Vec2(0));
 }
@@ -98,9 +114,13 @@ bool ControlPresser::PressAt(eng::Vec2 at) {
 }
 
 bool ControlPresser::Hold(const eng::World& world, std::string_view name) {
-  eng::Button* b = FindShownButton(world, name);
-  if (!b) return false;
-  Feed(eng::InputEventType::TouchDown, ScreenCenterOf(*b));
+  if (eng::Button* b = FindShownButton(world, name)) {
+    Feed(eng::InputEventType::TouchDown, ScreenCenterOf(*b));
+    return true;
+  }
+  eng::Vec2 at;
+  if (!ShownTouchControl(name, at)) return false;
+  Feed(eng::InputEventType::TouchDown, at);
   return true;
 }
 

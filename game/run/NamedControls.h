@@ -35,7 +35,8 @@ class ControlPresser {
   bool Press(const eng::World& world, std::string_view name);
   // The same for a control already found.
   bool Press(const eng::Button& button);
-  // Puts a finger on the control and keeps it there (a held button); false when it is not shown.
+  // Puts a finger on the control and keeps it there (a held button, or a match's touch control
+  // such as "Fire"); false when it is not shown.
   bool Hold(const eng::World& world, std::string_view name);
   // Call once after every frame.
   void Step();

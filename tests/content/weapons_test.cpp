@@ -23,6 +23,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -317,6 +318,47 @@ TEST_F(WeaponTemplates, EachCharacterHasHandsOnEveryWeaponInThePartnersColours) 
     Step();
   }
   ExpectQuiet("the hands", "loading");
+}
+
+// A held model is a few meshes (one per finish and moving part, not one per
+// box), and a gun's muzzle point, where the flash and the tracers start, is
+// on the front face of its barrel.
+TEST_F(WeaponTemplates, HeldModelsAreAFewMeshesWithTheMuzzleAtTheBarrelsEnd) {
+  for (const Record& rec : records) {
+    SCOPED_TRACE(rec.name);
+    GameObject* g = Spawn(rec.name);
+    ASSERT_NE(g, nullptr);
+    GameObject* model = g->GetComponent<WeaponBehavior>()->weaponMesh.get();
+    ASSERT_NE(model, nullptr);
+    int draws = 0, boxes = 0;
+    Bounds drawn;
+    bool any = false;
+    for (MeshRenderer* m : model->GetComponentsInChildren<MeshRenderer>(true)) {
+      if (m->mesh == Mesh::Box()) ++boxes;
+      if (!m->enabled() || !m->gameObject()->activeInHierarchy()) continue;
+      ++draws;
+      EXPECT_NE(m->mesh, Mesh::Box()) << m->gameObject()->name << " is still drawn on its own";
+      if (any)
+        drawn.Encapsulate(m->bounds());
+      else
+        drawn = m->bounds();
+      any = true;
+    }
+    EXPECT_GE(boxes, 6) << "hardly a model";
+    EXPECT_GE(draws, 1);
+    EXPECT_LE(draws, 12) << "of " << boxes << " parts";
+    const bool gun = !rec.isKnife && rec.name != "Frag Grenade" && rec.name != "Medical Kit";
+    if (!gun || !any) continue;
+    const Vec3 muzzle = g->transform()->Find("Sway/Muzzle")->position();
+    EXPECT_NEAR(muzzle.z, drawn.max().z, 0.006f) << "the muzzle point is not at the barrel's end";
+    EXPECT_GT(muzzle.x, drawn.min().x);
+    EXPECT_LT(muzzle.x, drawn.max().x);
+    EXPECT_GT(muzzle.y, drawn.min().y);
+    EXPECT_LT(muzzle.y, drawn.max().y);
+    world.Destroy(g);
+    Step();
+  }
+  ExpectQuiet("the held models", "merging");
 }
 
 TEST_F(WeaponTemplates, AnimatorsReachEveryTriggeredStateWithVisibleMotion) {

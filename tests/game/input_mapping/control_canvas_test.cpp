@@ -2,9 +2,11 @@
 // layout, the crouch picture, the swipe switches and the layout on 16:9 and 4:3.
 #include <algorithm>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/hud/ScopeOverlay.h"
+#include "game/run/NamedControls.h"
 #include "tests/game/input_mapping/ControlsFixture.h"
 #include "game/core/EventStringEnum.h"
 #include "tests/support/GameHooks.h"
@@ -148,6 +150,24 @@ TEST_F(ControlsTest, SwipeSwitchesOfTheLookPad) {
   EXPECT_FALSE(pad->tracking());
 }
 
+// A run's --hold and --press find a match control (a touch control, not a button) too.
+TEST_F(ControlsTest, TheRunsHoldAndPressReachAMatchControl) {
+  // A press lets go after the next frame (the driver uses one finger).
+  ControlPresser presser;
+  EXPECT_FALSE(presser.Press(w, "NoSuchControl"));
+  ASSERT_TRUE(presser.Press(w, "Crouch"));
+  Frame();
+  EXPECT_TRUE(in->crouchHold);
+  presser.Step();
+  Frame();
+  EXPECT_FALSE(in->crouchHold);
+
+  EXPECT_FALSE(presser.Hold(w, "NoSuchControl"));
+  ASSERT_TRUE(presser.Hold(w, "Fire"));
+  Frame(2);
+  EXPECT_TRUE(in->fireHold);
+}
+
 TEST_F(ControlsTest, DestroyedCanvasLeavesNoInstanceBehind) {
   w.Destroy(controls);
   Frame();
@@ -211,6 +231,54 @@ TEST_P(LayoutTest, ControlsKeepApartAndOnScreen) {
   for (const char* b : {"Fire", "Zoom", "Crouch", "Reload", "Jump", "Grenade", "MedicalKit"})
     EXPECT_TRUE(Inside(RectOf(b)->worldRect(), pad)) << b << " sits on the look pad";
   for (auto& [name, r] : rects) EXPECT_GE(std::min(r.width, r.height), 90 * CanvasScale()) << name;
+}
+
+// The view's centre (the crosshair and what it is on: the middle third each
+// way) and every gun's sights (the screen box of its sight line, from the
+// top of the gun over the grip to the muzzle, grown by 3% of the height) stay
+// clear of every control. The weapon sits in the lower right.
+TEST_P(LayoutTest, NoControlCoversTheViewsCentreOrAWeaponsSights) {
+  const float w = static_cast<float>(GetParam().w), h = static_cast<float>(GetParam().h);
+  std::vector<std::pair<std::string, Rect>> keepClear = {{"the centre", Rect{w / 3, h / 3, w / 3, h / 3}}};
+  Transform* eye = player->transform()->Find("Eye/Camera");
+  ASSERT_NE(eye, nullptr);
+  Camera* cam = eye->gameObject()->GetComponent<Camera>();
+  ASSERT_NE(cam, nullptr);
+  Transform* pivot = player->transform()->Find("Weapons/Pivot");
+  ASSERT_NE(pivot, nullptr);
+  int guns = 0;
+  for (Transform* weapon : pivot->children()) {
+    Transform* sway = weapon->Find("Sway");
+    Transform* muzzle = weapon->Find("Sway/Muzzle");
+    Transform* sight = weapon->Find("Sway/Sight");
+    if (!sway || !muzzle || !sight) continue;
+    // The pivot holds the weapons at the eye, turned with the view.
+    auto onScreen = [&](Transform* point) {
+      const Vec3 local = Vec3(sway->localMatrix() * Vec4(point->localPosition, 1.f));
+      return cam->WorldToScreenPoint(eye->TransformPoint(local));
+    };
+    const Vec3 a = onScreen(muzzle), b = onScreen(sight);
+    ASSERT_GT(std::min(a.z, b.z), 0.f) << weapon->gameObject()->name << " is behind the eye";
+    const float m = 0.03f * h;
+    const Rect sights{std::min(a.x, b.x) - m, std::min(a.y, b.y) - m, std::abs(a.x - b.x) + 2 * m,
+                      std::abs(a.y - b.y) + 2 * m};
+    EXPECT_GT(sights.center().x, w * 0.5f) << weapon->gameObject()->name << " is not on the right";
+    EXPECT_LT(sights.center().y, h * 0.5f) << weapon->gameObject()->name << " is not low";
+    keepClear.emplace_back(weapon->gameObject()->name + "'s sights", sights);
+    ++guns;
+  }
+  EXPECT_GE(guns, 10) << "the guns carry no Sight point: run tools/gen_weapon_templates.py";
+  // What is drawn: the stick's ring (its touch zone, wider, is not seen) and the buttons.
+  Transform* stick = controls->transform()->Find("ControlsCanvas/Controls/moveJoystick/Base");
+  ASSERT_NE(stick, nullptr);
+  std::vector<std::pair<std::string, Rect>> shown = {
+      {"the stick", RectTransform::Of(stick->gameObject())->worldRect()}};
+  for (const char* c : {"Fire", "FireLeft", "Zoom", "Crouch", "Reload", "Jump", "Grenade", "MedicalKit"}) {
+    ASSERT_NE(RectOf(c), nullptr) << c;
+    shown.emplace_back(c, RectOf(c)->worldRect());
+  }
+  for (const auto& [c, r] : shown)
+    for (const auto& [what, clear] : keepClear) EXPECT_FALSE(Overlap(r, clear)) << c << " covers " << what;
 }
 
 TEST_P(LayoutTest, ScopedWeaponTakesTheWholeScreenForLooking) {
