@@ -213,6 +213,7 @@ void main() {
     if (uFirstPixelLight < uLightCount) lit += localLights(vWorld, n, true);
     c += albedo * lit;
     c += uEmission;
+    // Terms of particular surfaces (characters, view models) add to c here, before fog.
   }
   if (uMode == 2) {
     oColor = vec4(toScreen(c * fog), alpha);
