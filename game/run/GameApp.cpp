@@ -259,6 +259,8 @@ int GameApp::RunWorld(eng::Window* window) {
   if (replay_) replay_->Attach(window, services.input);
   world.AddOwnedSystem(std::make_unique<StatsOverlay>(services.render, options_.stats));
   services.render->SetRenderScale(options_.renderScale);
+  // Straight into the window unless pictures of the frames are asked for.
+  services.render->SetKeepFrames(!options_.screenshotFile.empty() || !options_.shotsDir.empty());
 
   std::string scene = options_.scene;
   int level = options_.level;

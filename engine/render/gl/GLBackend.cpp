@@ -550,14 +550,21 @@ class GLBackend final : public RenderBackend {
     window_.MakeCurrent();
 
     const int W = plan.width, H = plan.height;
-    if (!EnsureTargets(W, H, std::clamp(plan.settings.msaaSamples, 0, 8))) return;
+    int dw = 0, dh = 0;
+    window_.DrawableSize(dw, dh);
+    // A frame nobody will read back, at full size and without multisampling,
+    // is drawn in the window itself: no off-screen target, no copy.
+    const bool direct =
+        !plan.keepFrame && plan.settings.msaaSamples <= 0 && plan.renderScale >= 1.f && dw == W && dh == H;
+    if (!direct && !EnsureTargets(W, H, std::clamp(plan.settings.msaaSamples, 0, 8))) return;
     // A scaled 3D view goes into its own smaller target and is stretched over
     // the frame before the overlay (not with multisampling, which can't be stretched).
     float scale = samples_ == 0 ? std::clamp(plan.renderScale, 0.25f, 1.f) : 1.f;
     const int SW = std::max(1, static_cast<int>(std::lround(W * scale)));
     const int SH = std::max(1, static_cast<int>(std::lround(H * scale)));
-    const bool scaled = (SW != W || SH != H) && EnsureSceneTarget(SW, SH);
-    const GLuint sceneFbo = scaled ? sceneFbo_ : fbo_;
+    const bool scaled = !direct && (SW != W || SH != H) && EnsureSceneTarget(SW, SH);
+    const GLuint frameFbo = direct ? 0 : fbo_;
+    const GLuint sceneFbo = scaled ? sceneFbo_ : frameFbo;
     if (!scaled) scale = 1.f;
 
     // A first camera over the whole view needs no clear of its own: the
@@ -592,20 +599,22 @@ class GLBackend final : public RenderBackend {
     DrawOverlay(plan, W, H);
 
     // To the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    int dw = 0, dh = 0;
-    window_.DrawableSize(dw, dh);
-    glBlitFramebuffer(0, 0, W, H, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glBlitFramebuffer(0, 0, W, H, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_.Swap();
     lastW_ = W;
     lastH_ = H;
+    lastDirect_ = direct;
   }
 
   bool ReadPixels(TextureData& out) override {
-    if (!fbo_ || lastW_ <= 0) return false;
+    // A frame drawn into the window is gone once shown.
+    if (!fbo_ || lastW_ <= 0 || lastDirect_) return false;
     window_.MakeCurrent();
     GLuint src = fbo_;
     if (samples_ > 0) {
@@ -1210,6 +1219,7 @@ class GLBackend final : public RenderBackend {
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0, resolveFbo_ = 0, resolveRb_ = 0;
   int fboW_ = 0, fboH_ = 0, samples_ = 0, requestedSamples_ = -1;
   int lastW_ = 0, lastH_ = 0;
+  bool lastDirect_ = false;  // the last frame went straight into the window
   GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthRb_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -238,6 +238,20 @@ TEST(GLRender, SandboxFrameIsDrawnAndSaved) {
     EXPECT_LT(lowLeft.r, 60);
     Rgb highLeft = PixelAt(img, 40, 40);
     EXPECT_FALSE(highLeft.g > 200 && highLeft.r < 60) << "the inset is not at the top";
+
+    // Frames drawn straight into the window can't be read back (no stale
+    // picture instead); kept again, the next one is read as drawn.
+    render->SetKeepFrames(false);
+    world.Step(1 / 60.f);
+    EXPECT_FALSE(render->ReadPixels(img));
+    EXPECT_FALSE(render->SaveScreenshot(path));
+    render->SetKeepFrames(true);
+    inset->backgroundColor = Color{0, 0, 1, 1};
+    world.Step(1 / 60.f);
+    ASSERT_TRUE(render->ReadPixels(img));
+    Rgb kept = PixelAt(img, 40, img.height - 1 - 40);
+    EXPECT_GT(kept.b, 200) << kept.r << "," << kept.g << "," << kept.b;
+    EXPECT_LT(kept.g, 60);
   }
   window.reset();
   Screen::SetSize(1280, 720);
