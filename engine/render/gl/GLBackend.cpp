@@ -2,7 +2,8 @@
 // camera (opaque surfaces near to far, the sky behind them, see-through
 // things and world-space canvases far to near), then the 2D overlay, all into
 // an off-screen target that is copied to the window (so a screenshot can read
-// the finished frame at any time).
+// the finished frame at any time), or straight into the window when frames
+// are not kept.
 #include <cstring>
 
 #include "engine/log/Log.h"
