@@ -100,6 +100,7 @@ struct OverlayBatch {
 struct FramePlan {
   int width = 0, height = 0;
   float renderScale = 1.f;  // the 3D view's size relative to width x height
+  bool keepFrame = true;    // drawn where ReadPixels can read it later
   RenderSettings settings;
   bool hasSun = false;
   LightInfo sun;

@@ -204,6 +204,7 @@ void RenderSystem::Plan(World& world, FramePlan& plan) {
   plan.height = Screen::height();
   plan.settings = settings_;
   plan.renderScale = renderScale_;
+  plan.keepFrame = keepFrames_;
   const RenderSettings& rs = settings_;
 
   // Lights.
@@ -650,8 +651,10 @@ bool RenderSystem::ReadPixels(TextureData& out) {
 bool RenderSystem::SaveScreenshot(const std::string& path) {
   TextureData img;
   if (!ReadPixels(img)) {
-    Log::Error(Str("Screenshot '", path,
-                   "' not saved: ", isNull() ? "the null renderer has no pixels" : "no frame has been drawn yet"));
+    Log::Error(Str("Screenshot '", path, "' not saved: ",
+                   isNull()       ? "the null renderer has no pixels"
+                   : !keepFrames_ ? "frames go straight to the window and are not kept"
+                                  : "no frame has been drawn yet"));
     return false;
   }
   std::string err;

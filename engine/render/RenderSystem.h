@@ -67,6 +67,10 @@ class RenderSystem : public EngineSystem {
   // The 3D view is drawn at this fraction of the screen's size (0.25 to 1)
   // and stretched to it; the 2D overlay stays sharp. For slow devices.
   void SetRenderScale(float scale);
+  // Kept frames (the default) are drawn off-screen and copied to the window,
+  // so ReadPixels can read any finished frame. Without, a full-size frame is
+  // drawn straight into the window, a full-screen copy less, and can't be read.
+  void SetKeepFrames(bool keep) { keepFrames_ = keep; }
   float renderScale() const { return renderScale_; }
 
   // The last drawn frame, rows top to bottom. False without pixels (the null
@@ -94,6 +98,7 @@ class RenderSystem : public EngineSystem {
   std::vector<CameraPlan> spareCameras_;
   bool planWithoutOutput_ = true;
   float renderScale_ = 1.f;
+  bool keepFrames_ = true;
   DrawList2D overlay_;
   RenderSettings settings_;
   RenderStats stats_;

@@ -263,6 +263,8 @@ int GameApp::RunWorld(eng::Window* window) {
   world.AddOwnedSystem(
       std::make_unique<SceneArt>((std::filesystem::path(dataDir) / "cache" / "scene_art").string(), services.render));
   services.render->SetRenderScale(options_.renderScale);
+  // Straight into the window unless pictures of the frames are asked for.
+  services.render->SetKeepFrames(!options_.screenshotFile.empty() || !options_.shotsDir.empty());
 
   std::string scene = options_.scene;
   int level = options_.level;

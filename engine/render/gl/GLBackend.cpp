@@ -2,7 +2,8 @@
 // camera (opaque surfaces near to far, the sky behind them, see-through
 // things and world-space canvases far to near), then the 2D overlay, all into
 // an off-screen target that is copied to the window (so a screenshot can read
-// the finished frame at any time).
+// the finished frame at any time), or straight into the window when frames
+// are not kept.
 #include <cstring>
 
 #include "engine/log/Log.h"
@@ -47,18 +48,22 @@ vec3 localLight(const int i, vec3 p, vec3 n) {
   return uLightColor[i].rgb * (max(dot(n, L), 0.0) * att);
 }
 
-// Unrolled with constant indices: a loop would read the light arrays by a
-// computed index, a gather per pixel and per value in the software rasteriser.
-vec3 localLights(vec3 p, vec3 n) {
+// Lights [0, uFirstPixelLight) are taken at the vertices, the rest at every
+// pixel. Unrolled with constant indices: a loop would read the light arrays by
+// a computed index, a gather per pixel and per value in the software rasteriser.
+uniform int uFirstPixelLight;
+vec3 localLights(vec3 p, vec3 n, const bool pixel) {
+  int from = pixel ? uFirstPixelLight : 0;
+  int to = pixel ? uLightCount : uFirstPixelLight;
   vec3 lit = vec3(0.0);
-  if (uLightCount > 0) lit += localLight(0, p, n);
-  if (uLightCount > 1) lit += localLight(1, p, n);
-  if (uLightCount > 2) lit += localLight(2, p, n);
-  if (uLightCount > 3) lit += localLight(3, p, n);
-  if (uLightCount > 4) lit += localLight(4, p, n);
-  if (uLightCount > 5) lit += localLight(5, p, n);
-  if (uLightCount > 6) lit += localLight(6, p, n);
-  if (uLightCount > 7) lit += localLight(7, p, n);
+  if (from <= 0 && to > 0) lit += localLight(0, p, n);
+  if (from <= 1 && to > 1) lit += localLight(1, p, n);
+  if (from <= 2 && to > 2) lit += localLight(2, p, n);
+  if (from <= 3 && to > 3) lit += localLight(3, p, n);
+  if (from <= 4 && to > 4) lit += localLight(4, p, n);
+  if (from <= 5 && to > 5) lit += localLight(5, p, n);
+  if (from <= 6 && to > 6) lit += localLight(6, p, n);
+  if (from <= 7 && to > 7) lit += localLight(7, p, n);
   return lit;
 }
 )";
@@ -75,9 +80,14 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;  // rgb linear
-out vec3 vLocal;  // local lights at the vertex, when uVertexLights is set
-uniform int uVertexLights;
-uniform vec3 uCamPos;
+out vec3 vLocal;  // the local lights taken at the vertex
+out float vFog;   // fog at the vertex, when uVertexFog is set
+out vec3 vShadow;      // shadow map coordinates of the surface
+out vec3 vShadowPush;  // what the normal offset adds to them (its sign follows the facing)
+uniform int uVertexFog;
+uniform int uShadowOn;
+uniform mat4 uShadowMat;
+uniform vec2 uShadowTexel;  // uv size of a texel, its size in metres
 // -- character light: the fill and rim a character gets (zero for scenery) --
 uniform int uCharacter;
 uniform vec3 uCharLight;
@@ -89,10 +99,19 @@ void main() {
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUV = aUV;
-  vLocal = vec3(0.0);
-  // Small triangles take their local lights at the corners: the same look
-  // for a fraction of the work.
-  if (uVertexLights == 1) vLocal = localLights(w.xyz, normalize(vNormal));
+  // Small triangles take their local lights (and a long surface those far
+  // enough from it) and fog at the corners: the same look for a fraction of
+  // the work.
+  vLocal = uFirstPixelLight > 0 ? localLights(w.xyz, normalize(vNormal), false) : vec3(0.0);
+  vFog = uVertexFog == 1 ? fogFactor(distance(uCamPos, w.xyz)) : 1.0;
+  // The light's projection is affine, so its coordinates interpolate exactly
+  // and the pixel needs no matrix of its own.
+  vShadow = vec3(0.0);
+  vShadowPush = vec3(0.0);
+  if (uShadowOn == 1) {
+    vShadow = (uShadowMat * w).xyz;
+    vShadowPush = mat3(uShadowMat) * (normalize(vNormal) * (uShadowTexel.y * 1.5));
+  }
   // Character light, per vertex: a fill everywhere plus a rim where the
   // surface turns away from the camera, so the outline reads in any light.
   vChar = vec3(0.0);
@@ -106,11 +125,12 @@ void main() {
 }
 )";
 
-// Shared by the lit and sprite shaders.
-const char* kCommonFS = R"(
+// Shared by the lit shaders (both stages) and the sprite shader.
+const char* kCommonGLSL = R"(
 uniform int uFogMode;      // -1 off, 0 linear, 1 exp, 2 exp2
 uniform vec3 uFogParams;   // start, end, density
 uniform float uExposure;
+uniform vec3 uCamPos;
 float fogFactor(float d) {
   if (uFogMode == 0) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
   if (uFogMode == 1) return exp(-uFogParams.z * d);
@@ -118,12 +138,16 @@ float fogFactor(float d) {
   return 1.0;
 }
 // Linear light to the screen: exposure, a soft shoulder instead of a hard
-// clip for bright surfaces, then gamma.
+// clip for bright surfaces, then gamma. Both curves are built from products,
+// one division and square roots: the software rasteriser spends most of a
+// pixel on pow and exp otherwise. The shoulder is 1 - 1/(1 + t + t^2/2 + t^3/6)
+// (within 0.005 of 1 - exp(-t)), the gamma within a tenth of a step of 1/2.2.
 vec3 toScreen(vec3 c) {
   c *= uExposure;
-  vec3 over = max(c - 0.8, 0.0);
-  c = min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
-  return GAMMA_OUT(max(c, 0.0));
+  vec3 t = max(c - 0.8, 0.0) * 5.0;
+  vec3 q = 1.0 + t * (1.0 + t * (0.5 + t * (1.0 / 6.0)));
+  c = min(c, vec3(0.8)) + 0.2 * (1.0 - 1.0 / q);
+  return GAMMA_OUT_FAST(max(c, 0.0));
 }
 )";
 
@@ -140,28 +164,28 @@ uniform int uMode;          // 0 lit, 1 unlit, 2 additive
 uniform int uReceive;
 uniform sampler2D uTex;
 uniform int uTextured;
-uniform vec3 uCamPos;
 uniform vec3 uSunDir;       // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform int uVertexLights;
+uniform int uVertexFog;
 in vec3 vLocal;
+in float vFog;
+in vec3 vShadow;
+in vec3 vShadowPush;
 uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMat;
 uniform vec4 uShadowArea;     // centre, radius
-uniform vec2 uShadowTexel;    // uv size of a texel, its size in metres
 uniform float uShadowStrength;
 uniform vec3 uFogColor;       // linear
 in vec3 vChar;                // character light (vertex shader)
 uniform float uFogShare;      // 1 for scenery, less for characters
 
-vec3 toLinear(vec3 c) { return GAMMA_IN(max(c, 0.0)); }
+vec3 toLinear(vec3 c) { return GAMMA_IN_FAST(max(c, 0.0)); }
 
-float sunShadow(vec3 n) {
-  vec3 p = vWorld + n * (uShadowTexel.y * 1.5);
-  vec3 s = (uShadowMat * vec4(p, 1.0)).xyz;
+float sunShadow() {
+  // Pushed off the surface along the normal that faces the viewer.
+  vec3 s = gl_FrontFacing ? vShadow + vShadowPush : vShadow - vShadowPush;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float ref = s.z - 0.0008;
   // One lookup: the comparison is filtered over the four nearest texels already.
@@ -178,32 +202,34 @@ void main() {
     albedo *= toLinear(tex.rgb);
     alpha *= tex.a;
   }
-  float d = distance(uCamPos, vWorld);
-  float fog = mix(1.0, fogFactor(d), uFogShare);
+  // Characters keep part of their colour through the fog (uFogShare < 1).
+  float fog = mix(1.0, uVertexFog == 1 ? vFog : fogFactor(distance(uCamPos, vWorld)), uFogShare);
   vec3 c;
   if (uMode != 0) {
     c = albedo;
   } else {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 v = (uCamPos - vWorld) / max(d, 1e-4);
     float hemi = n.y * 0.5 + 0.5;
     c = albedo * mix(uAmbGround, uAmbSky, hemi);
     float ndl = dot(n, uSunDir);
     if (ndl > 0.0) {
-      float sh = (uShadowOn == 1 && uReceive == 1) ? sunShadow(n) : 1.0;
+      float sh = (uShadowOn == 1 && uReceive == 1) ? sunShadow() : 1.0;
       sh = mix(1.0, sh, uShadowStrength);
       float highlight = 0.0;
       if (uGloss > 0.0) {
+        vec3 v = normalize(uCamPos - vWorld);
         vec3 h = normalize(uSunDir + v);
         highlight = pow(max(dot(n, h), 0.0), 8.0 + uGloss * 120.0) * uGloss;
       }
       c += (albedo * ndl + highlight * ndl) * uSunColor * sh;
     }
-    vec3 lit = uVertexLights == 1 ? vLocal : localLights(vWorld, n);
+    vec3 lit = vLocal;
+    if (uFirstPixelLight < uLightCount) lit += localLights(vWorld, n, true);
     c += albedo * lit;
     c += (albedo + 0.04) * vChar;  // character light; dark cloth still lifts
     c += uEmission;
+    // Terms of particular surfaces (characters, view models) add to c here, before fog.
   }
   if (uMode == 2) {
     oColor = vec4(toScreen(c * fog), alpha);
@@ -248,7 +274,6 @@ uniform sampler2D uTex;
 uniform vec4 uTint;
 uniform int uAdditive;
 uniform int uUnfogged;   // world-space UI keeps its colours, as the overlay does
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;  // as authored (sprites are drawn in screen colours)
 void main() {
   vec4 c = vColor * uTint * texture(uTex, vUV);
@@ -260,18 +285,22 @@ void main() {
 )";
 
 const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  // The view ray through this corner. The unprojected points' w depends only
+  // on the depth, so the ray is linear across the screen and the pixels only
+  // normalise it.
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 oColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -281,18 +310,20 @@ uniform int uSunDisc;
 uniform int uFog;
 uniform vec3 uFogColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 near = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  vec3 dir = normalize(vRay);
   float y = dir.y;
-  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.35));
+  // One power for either half of the sky (a per-pixel choice runs both sides).
+  float up = step(0.0, y);
+  float t = exp2(log2(max(abs(y), 1e-6)) * mix(0.35, 0.55, up));
+  vec3 c = mix(uHorizon, mix(uGround, uTop, up), t);
   if (uSunDisc == 1) {
-    float s = max(dot(dir, uSunDir), 0.0);
-    c += uSunTint * (pow(s, 2000.0) * 1.5 + pow(s, 24.0) * 0.22);
+    float ls = log2(max(dot(dir, uSunDir), 1e-6));
+    c += uSunTint * (exp2(ls * 2000.0) * 1.5 + exp2(ls * 24.0) * 0.22);
   }
   if (uFog == 1) c = mix(uFogColor, c, clamp(abs(y) * 5.0, 0.0, 1.0));
-  // A touch of noise keeps the wide gradient from banding.
-  float n = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+  // A touch of noise keeps the wide gradient from banding (interleaved
+  // gradient noise: two products instead of a sine).
+  float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   c += (n - 0.5) / 255.0;
   oColor = vec4(c, 1.0);
 }
@@ -327,7 +358,14 @@ float ToLinear(float c) { return c <= 0 ? 0 : std::pow(c, 2.2f); }
 std::string WithDefines(const std::string& src) {
   static const char* kDefines =
       "#define GAMMA_IN(c) pow(c, vec3(2.2))\n"
-      "#define GAMMA_OUT(c) pow(c, vec3(1.0 / 2.2))\n";
+      "#define GAMMA_OUT(c) pow(c, vec3(1.0 / 2.2))\n"
+      // Fitted to the two curves above over 0..1 (see toScreen).
+      "#define GAMMA_IN_FAST(c) ((c) * (c) * (0.426382 - 0.183443 * (c) + 0.756877 * sqrt(c)))\n"
+      "#define GAMMA_OUT_FAST(c) gammaOutFast(c)\n"
+      "vec3 gammaOutFast(vec3 c) {\n"
+      "  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);\n"
+      "  return 0.901401 * s1 + 0.174079 * s2 - 0.0378425 * s3 - 0.0380011 * c;\n"
+      "}\n";
   size_t nl = src.find('\n');
   return src.substr(0, nl + 1) + kDefines + src.substr(nl + 1);
 }
@@ -453,11 +491,11 @@ class GLBackend final : public RenderBackend {
       return false;
     }
     const std::string head = "#version 330 core\n";
-    lit_.program = Link(WithDefines(std::string(kLitVS) + kLightsGLSL + kLitVSMain),
-                        WithDefines(head + kCommonFS + kLightsGLSL + kLitFS), "lit", error);
+    lit_.program = Link(WithDefines(std::string(kLitVS) + kCommonGLSL + kLightsGLSL + kLitVSMain),
+                        WithDefines(head + kCommonGLSL + kLightsGLSL + kLitFS), "lit", error);
     depth_.program = lit_.program ? Link(kDepthVS, kDepthFS, "shadow", error) : 0;
     sprite_.program =
-        depth_.program ? Link(kSpriteVS, WithDefines(head + kCommonFS + kSpriteFS), "particle", error) : 0;
+        depth_.program ? Link(kSpriteVS, WithDefines(head + kCommonGLSL + kSpriteFS), "particle", error) : 0;
     sky_.program = sprite_.program ? Link(kSkyVS, kSkyFS, "sky", error) : 0;
     overlay_.program = sky_.program ? Link(kOverlayVS, kOverlayFS, "overlay", error) : 0;
     if (!overlay_.program) return false;
@@ -526,15 +564,23 @@ class GLBackend final : public RenderBackend {
 
   void Draw(const FramePlan& plan) override {
     window_.MakeCurrent();
+
     const int W = plan.width, H = plan.height;
-    if (!EnsureTargets(W, H, std::clamp(plan.settings.msaaSamples, 0, 8))) return;
+    int dw = 0, dh = 0;
+    window_.DrawableSize(dw, dh);
+    // A frame nobody will read back, at full size and without multisampling,
+    // is drawn in the window itself: no off-screen target, no copy.
+    const bool direct =
+        !plan.keepFrame && plan.settings.msaaSamples <= 0 && plan.renderScale >= 1.f && dw == W && dh == H;
+    if (!direct && !EnsureTargets(W, H, std::clamp(plan.settings.msaaSamples, 0, 8))) return;
     // A scaled 3D view goes into its own smaller target and is stretched over
     // the frame before the overlay (not with multisampling, which can't be stretched).
     float scale = samples_ == 0 ? std::clamp(plan.renderScale, 0.25f, 1.f) : 1.f;
     const int SW = std::max(1, static_cast<int>(std::lround(W * scale)));
     const int SH = std::max(1, static_cast<int>(std::lround(H * scale)));
-    const bool scaled = (SW != W || SH != H) && EnsureSceneTarget(SW, SH);
-    const GLuint sceneFbo = scaled ? sceneFbo_ : fbo_;
+    const bool scaled = !direct && (SW != W || SH != H) && EnsureSceneTarget(SW, SH);
+    const GLuint frameFbo = direct ? 0 : fbo_;
+    const GLuint sceneFbo = scaled ? sceneFbo_ : frameFbo;
     if (!scaled) scale = 1.f;
 
     // A first camera over the whole view needs no clear of its own: the
@@ -569,20 +615,22 @@ class GLBackend final : public RenderBackend {
     DrawOverlay(plan, W, H);
 
     // To the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    int dw = 0, dh = 0;
-    window_.DrawableSize(dw, dh);
-    glBlitFramebuffer(0, 0, W, H, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glBlitFramebuffer(0, 0, W, H, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_.Swap();
     lastW_ = W;
     lastH_ = H;
+    lastDirect_ = direct;
   }
 
   bool ReadPixels(TextureData& out) override {
-    if (!fbo_ || lastW_ <= 0) return false;
+    // A frame drawn into the window is gone once shown.
+    if (!fbo_ || lastW_ <= 0 || lastDirect_) return false;
     window_.MakeCurrent();
     GLuint src = fbo_;
     if (samples_ > 0) {
@@ -950,6 +998,7 @@ class GLBackend final : public RenderBackend {
     // The local lights are chosen per item (UseLightsFor).
     lightsCam_ = &cp;
     uploadedLights_ = ~0u;
+    uploadedFirstPixel_ = -1;
     const ShadowPlan& sp = plan.shadow;
     bool shadows = sp.enabled && shadowDrawn_;
     glUniform1i(u["uShadowOn"], shadows ? 1 : 0);
@@ -975,8 +1024,9 @@ class GLBackend final : public RenderBackend {
 
   // Only the local lights whose reach touches the item: a light's falloff is
   // zero beyond its range, so the others would add nothing, yet each costs
-  // every pixel of the item its share of the shader.
-  void UseLightsFor(const DrawItem& it) {
+  // every pixel of the item its share of the shader. `atVertex` takes them all
+  // at the vertices (the shader's uFirstPixelLight parts the two kinds).
+  void UseLightsFor(const DrawItem& it, bool atVertex) {
     const CameraPlan* cp = lightsCam_;
     if (!cp) return;
     uint32_t mask = 0;
@@ -992,43 +1042,49 @@ class GLBackend final : public RenderBackend {
       Vec3 d = q - l.position;
       if (glm::dot(d, d) < l.range * l.range) mask |= 1u << i;
     }
-    if (mask == uploadedLights_) return;
-    uploadedLights_ = mask;
-    Vec4 pos[kMaxLocalLights], col[kMaxLocalLights], dir[kMaxLocalLights];
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      if (!(mask & (1u << i))) continue;
-      const LightInfo& l = cp->lights[i];
-      bool directional = l.type == LightType::Directional;
-      pos[k] = Vec4(l.position, directional ? -1.f : l.range);
-      col[k] = Vec4(l.color, l.cosInner);
-      dir[k] = Vec4(l.direction, l.type == LightType::Spot ? l.cosOuter : -2.f);
-      ++k;
-    }
     Uniforms& u = lit_;
-    glUniform1i(u["uLightCount"], k);
-    if (k > 0) {
-      glUniform4fv(u["uLightPos"], k, &pos[0][0]);
-      glUniform4fv(u["uLightColor"], k, &col[0][0]);
-      glUniform4fv(u["uLightDir"], k, &dir[0][0]);
+    if (mask != uploadedLights_) {
+      uploadedLights_ = mask;
+      Vec4 pos[kMaxLocalLights], col[kMaxLocalLights], dir[kMaxLocalLights];
+      int k = 0;
+      for (int i = 0; i < n; ++i) {
+        if (!(mask & (1u << i))) continue;
+        const LightInfo& l = cp->lights[i];
+        bool directional = l.type == LightType::Directional;
+        pos[k] = Vec4(l.position, directional ? -1.f : l.range);
+        col[k] = Vec4(l.color, l.cosInner);
+        dir[k] = Vec4(l.direction, l.type == LightType::Spot ? l.cosOuter : -2.f);
+        ++k;
+      }
+      uploadedCount_ = k;
+      glUniform1i(u["uLightCount"], k);
+      if (k > 0) {
+        glUniform4fv(u["uLightPos"], k, &pos[0][0]);
+        glUniform4fv(u["uLightColor"], k, &col[0][0]);
+        glUniform4fv(u["uLightDir"], k, &dir[0][0]);
+      }
+    }
+    int firstPixel = atVertex ? uploadedCount_ : 0;
+    if (firstPixel != uploadedFirstPixel_) {
+      uploadedFirstPixel_ = firstPixel;
+      glUniform1i(u["uFirstPixelLight"], firstPixel);
     }
   }
 
   float charFog_ = 1.f;  // the fog share of characters in this frame
 
-  // Local lights per vertex when no triangle of the item is longer than this.
+  // Local lights and fog per vertex when no triangle of the item is longer than this.
   static constexpr float kVertexLightEdge = 0.75f;
 
   void DrawLitItem(const DrawItem& it, bool transparentPass) {
     Uniforms& u = lit_;
-    UseLightsFor(it);
-    bool perVertex = false;
-    if (uint32_t h = meshes.Find(it.mesh.get()); h && h <= meshTable_.size()) {
-      float scale =
-          std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
-      perVertex = meshTable_[h - 1].maxEdge * scale <= kVertexLightEdge;
-    }
-    glUniform1i(u["uVertexLights"], perVertex ? 1 : 0);
+    uint32_t handle = meshes.Find(it.mesh.get());
+    if (!handle || handle > meshTable_.size()) return;
+    float scale =
+        std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
+    bool small = meshTable_[handle - 1].maxEdge * scale <= kVertexLightEdge;
+    UseLightsFor(it, small);
+    glUniform1i(u["uVertexFog"], small ? 1 : 0);
     const Material& m = *it.material;
     Color c = m.drawColor();
     int mode = m.shader == ShaderKind::Unlit ? 1 : m.shader == ShaderKind::Additive ? 2 : 0;
@@ -1056,7 +1112,9 @@ class GLBackend final : public RenderBackend {
     const TextureData* tex = m.mainTexture.get();
     glUniform1i(u["uTextured"], tex && textures.Find(tex) ? 1 : 0);
     BindTexture(tex);
-    DrawMesh(it);
+    const MeshGpu& g = meshTable_[handle - 1];
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
 
   void DrawSky(const FramePlan& plan, const CameraPlan& cp) {
@@ -1064,7 +1122,6 @@ class GLBackend final : public RenderBackend {
     Uniforms& u = sky_;
     glUseProgram(u.program);
     SetMat4(u["uInvViewProj"], glm::inverse(cp.viewProj));
-    SetVec3(u["uCamPos"], cp.position);
     SetVec3(u["uTop"], Rgb(rs.skyTopColor));
     SetVec3(u["uHorizon"], Rgb(rs.skyHorizonColor));
     SetVec3(u["uGround"], Rgb(rs.skyGroundColor));
@@ -1227,6 +1284,7 @@ class GLBackend final : public RenderBackend {
   Uniforms lit_, depth_, sprite_, sky_, overlay_;
   const CameraPlan* lightsCam_ = nullptr;  // whose lights the lit program holds
   uint32_t uploadedLights_ = ~0u;          // which of them, as a bit set
+  int uploadedCount_ = 0, uploadedFirstPixel_ = -1;
   std::vector<MeshGpu> meshTable_;
   std::vector<uint32_t> freeMeshes_;
   GLuint whiteTex_ = 0;
@@ -1237,6 +1295,7 @@ class GLBackend final : public RenderBackend {
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0, resolveFbo_ = 0, resolveRb_ = 0;
   int fboW_ = 0, fboH_ = 0, samples_ = 0, requestedSamples_ = -1;
   int lastW_ = 0, lastH_ = 0;
+  bool lastDirect_ = false;  // the last frame went straight into the window
   GLuint sceneFbo_ = 0, sceneColorRb_ = 0, sceneDepthRb_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -2,13 +2,20 @@
 // Xvfb); skipped without one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Png.h"
+#include "engine/render/RenderSystem.h"
 #include "tests/engine/render/DemoScene.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -231,6 +238,20 @@ TEST(GLRender, SandboxFrameIsDrawnAndSaved) {
     EXPECT_LT(lowLeft.r, 60);
     Rgb highLeft = PixelAt(img, 40, 40);
     EXPECT_FALSE(highLeft.g > 200 && highLeft.r < 60) << "the inset is not at the top";
+
+    // Frames drawn straight into the window can't be read back (no stale
+    // picture instead); kept again, the next one is read as drawn.
+    render->SetKeepFrames(false);
+    world.Step(1 / 60.f);
+    EXPECT_FALSE(render->ReadPixels(img));
+    EXPECT_FALSE(render->SaveScreenshot(path));
+    render->SetKeepFrames(true);
+    inset->backgroundColor = Color{0, 0, 1, 1};
+    world.Step(1 / 60.f);
+    ASSERT_TRUE(render->ReadPixels(img));
+    Rgb kept = PixelAt(img, 40, img.height - 1 - 40);
+    EXPECT_GT(kept.b, 200) << kept.r << "," << kept.g << "," << kept.b;
+    EXPECT_LT(kept.g, 60);
   }
   window.reset();
   Screen::SetSize(1280, 720);
@@ -260,3 +281,84 @@ TEST(Png, DamagedFileIsRefused) {
 
 }  // namespace
 }  // namespace eng
+
+// The lit shader's tone curve and gamma are built from cheap operations; a
+// surface of a known colour must still come out as the exact curves say.
+using namespace eng;
+
+namespace {
+
+// What the screen shows for an unlit surface of colour `c` (a screen value,
+// may pass 1): to linear, the soft shoulder above 0.8, back to the screen.
+int Expected(float c) {
+  float lin = c <= 0 ? 0 : std::pow(c, 2.2f);
+  float over = std::max(lin - 0.8f, 0.f);
+  float t = std::min(lin, 0.8f) + 0.2f * (1.f - std::exp(-over / 0.2f));
+  return static_cast<int>(std::lround(std::pow(t, 1 / 2.2f) * 255.f));
+}
+
+}  // namespace
+
+TEST(GLRender, UnlitAndTexturedSurfacesKeepTheirColourThroughToneAndGamma) {
+  const char* d = std::getenv("DISPLAY");
+  if (!d || !*d) GTEST_SKIP() << "no DISPLAY";
+  eng::NoLeakCheckInScope driverAllocations;
+  std::string error;
+  WindowOptions opts;
+  opts.width = 64;
+  opts.height = 64;
+  opts.vsync = false;
+  opts.title = "tone test";
+  std::unique_ptr<Window> window = Window::Create(opts, &error);
+  ASSERT_TRUE(window) << error;
+  {
+    World world;
+    world.AddSystem(window.get());
+    std::unique_ptr<RenderSystem> owned = RenderSystem::CreateGL(*window, &error);
+    ASSERT_TRUE(owned) << error;
+    RenderSystem* render = world.AddOwnedSystem(std::move(owned));
+    render->settings().fog = false;
+    render->settings().shadows = false;
+    Camera* cam = world.CreateObject("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = Color{0, 0, 0, 1};
+    GameObject* wall = world.CreateObject("Wall");
+    wall->transform()->localPosition = Vec3(0, 0, 3);
+    wall->transform()->localScale = Vec3(10, 10, 0.1f);
+    auto mat = std::make_shared<Material>(ShaderKind::Unlit, Color::White());
+    wall->AddComponent<MeshRenderer>(Mesh::Box(), mat);
+
+    struct Case {
+      float value;
+      bool textured;
+    };
+    // Dark, mid and light tones, through the vertex path and the texture
+    // path, and two brighter than the screen's white (the shoulder).
+    const Case cases[] = {{0.03f, false}, {0.2f, false}, {0.5f, false}, {0.82f, false}, {1.f, false},
+                          {1.3f, false},  {0.1f, true},  {0.45f, true}, {0.9f, true}};
+    for (const Case& c : cases) {
+      if (c.textured) {
+        auto tex = std::make_shared<TextureData>();
+        tex->width = tex->height = 2;
+        uint8_t v = static_cast<uint8_t>(std::lround(c.value * 255.f));
+        tex->rgba.assign(16, v);
+        for (int i = 3; i < 16; i += 4) tex->rgba[i] = 255;
+        mat->mainTexture = tex;
+        mat->SetColor(Color::White());
+      } else {
+        mat->mainTexture = nullptr;
+        mat->SetColor(Color{c.value, c.value, c.value, 1});
+      }
+      world.Step(1 / 60.f);
+      TextureData img;
+      ASSERT_TRUE(render->ReadPixels(img));
+      const uint8_t* p = &img.rgba[(32 * static_cast<size_t>(img.width) + 32) * 4];
+      float in = c.textured ? std::lround(c.value * 255.f) / 255.f : c.value;
+      int want = Expected(in);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], want, 1) << "value " << c.value << (c.textured ? " (texture)" : "") << ", channel " << k;
+    }
+  }
+  window.reset();
+  Screen::SetSize(1280, 720);
+}
