@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "engine/log/Log.h"
 #include "engine/resources/Json.h"
@@ -273,18 +275,46 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
   return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file) {
+namespace {
+bool ReadText(const std::string& file, std::string& text) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) {
     Log::Error(Str("AnimatorController: can't open ", file));
-    return nullptr;
+    return false;
   }
-  std::string text;
   char buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
   std::fclose(f);
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file) {
+  std::string text;
+  if (!ReadText(file, text)) return nullptr;
   return FromJson(text, file);
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::LoadShared(const std::string& file) {
+  struct Parsed {
+    std::string text;
+    std::shared_ptr<const AnimatorController> controller;
+  };
+  static std::mutex m;
+  static std::map<std::string, Parsed> parsed;
+  std::string text;
+  if (!ReadText(file, text)) return nullptr;
+  {
+    std::lock_guard lock(m);
+    auto it = parsed.find(file);
+    if (it != parsed.end() && it->second.text == text) return it->second.controller;
+  }
+  std::shared_ptr<const AnimatorController> c = FromJson(text, file);
+  if (!c) return nullptr;  // logged; a file mended later is read again
+  std::lock_guard lock(m);
+  parsed[file] = {std::move(text), c};
+  return c;
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::HeldItem(const std::string& bonePath, float fireLength,

@@ -103,6 +103,10 @@ class AnimatorController {
   // bad entries inside a good document are skipped with a warning.
   static std::shared_ptr<AnimatorController> FromJson(std::string_view text, std::string_view sourceName = "");
   static std::shared_ptr<AnimatorController> LoadFile(const std::string& file);
+  // The same, parsed once and shared by every animator that names the file:
+  // a scene holds many characters on the same controller. A file whose text
+  // has changed since is parsed again. Any thread.
+  static std::shared_ptr<const AnimatorController> LoadShared(const std::string& file);
 
   // The controller of a hand-held item whose model is the child `bonePath`:
   // states "Idle" (loops), "Fire", "Reload", "Switch"; triggers "Fire",

@@ -42,7 +42,7 @@ void RegisterAudioAnimComponents(ComponentRegistry& r) {
           Log::Error(Str("Animator: controller path \"", path, "\" is not a content file"));
           return;
         }
-        a.SetController(AnimatorController::LoadFile(file));
+        a.SetController(AnimatorController::LoadShared(file));
       });
 }
 

@@ -37,21 +37,23 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
 
 bool AudioClip::GetData(std::vector<float>& out, int offsetSamples) const {
   if (offsetSamples < 0 || offsetSamples > samples_) return false;
-  out.assign(data_.begin() + static_cast<size_t>(offsetSamples) * channels_, data_.end());
+  const std::vector<float>& d = data();
+  out.assign(d.begin() + static_cast<size_t>(offsetSamples) * channels_, d.end());
   return true;
 }
 
 float AudioClip::Peak() const {
   float p = 0;
-  for (float v : data_) p = std::max(p, std::fabs(v));
+  for (float v : data()) p = std::max(p, std::fabs(v));
   return p;
 }
 
 float AudioClip::Rms() const {
-  if (data_.empty()) return 0;
+  const std::vector<float>& d = data();
+  if (d.empty()) return 0;
   double s = 0;
-  for (float v : data_) s += static_cast<double>(v) * v;
-  return static_cast<float>(std::sqrt(s / data_.size()));
+  for (float v : d) s += static_cast<double>(v) * v;
+  return static_cast<float>(std::sqrt(s / d.size()));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
@@ -68,7 +70,25 @@ std::shared_ptr<AudioClip> AudioClip::Synth(const std::string& presetName) {
   return Synth(presetName, SynthPresets::Get(presetName));
 }
 
+AudioClip::AudioClip(Deferred, std::string name, int frequency, int samples, std::unique_ptr<SynthParams> params)
+    : name_(std::move(name)), frequency_(frequency), channels_(1), samples_(samples), pending_(std::move(params)) {}
+
+const std::vector<float>& AudioClip::data() const {
+  if (pending_)
+    std::call_once(rendered_, [this] {
+      data_ = Render(*pending_, frequency_, static_cast<size_t>(samples_));
+      for (float& v : data_) v = std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f;
+    });
+  return data_;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Synth(std::string name, const SynthParams& p) {
+  std::shared_ptr<AudioClip> clip = SynthOnFirstUse(std::move(name), p);
+  if (clip) clip->data();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::SynthOnFirstUse(std::string name, const SynthParams& p) {
   const int sr = std::clamp(p.sampleRate, 4000, 96000);
   float len = p.length;
   if (!(len > 0)) {
@@ -84,6 +104,11 @@ std::shared_ptr<AudioClip> AudioClip::Synth(std::string name, const SynthParams&
     len = kMaxSynthSeconds;
   }
   const size_t n = static_cast<size_t>(std::ceil(len * sr));
+  return std::shared_ptr<AudioClip>(
+      new AudioClip(Deferred{}, std::move(name), sr, static_cast<int>(n), std::make_unique<SynthParams>(p)));
+}
+
+std::vector<float> AudioClip::Render(const SynthParams& p, int sr, size_t n) {
   std::vector<float> out(n, 0.f);
   const float dt = 1.f / sr;
   uint32_t seed = p.seed ? p.seed : 1;
@@ -173,7 +198,7 @@ std::shared_ptr<AudioClip> AudioClip::Synth(std::string name, const SynthParams&
     size_t fade = std::min(n, static_cast<size_t>(sr / 200));
     for (size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / fade;
   }
-  return std::make_shared<AudioClip>(std::move(name), sr, 1, std::move(out));
+  return out;
 }
 
 }  // namespace eng

@@ -27,12 +27,15 @@ std::vector<std::string> AudioLibrary::Names(std::string_view folder) const {
 }
 
 std::shared_ptr<AudioClip> AudioLibrary::Make(const std::string& name) {
+  bool onFirstUse = false;
   {
     std::lock_guard lock(mutex_);
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    onFirstUse = onFirstUse_;
   }
   // Rendered outside the lock: music takes a moment and other threads may want other clips.
-  auto clip = AudioClip::Synth(name, SynthPresets::Get(name));
+  const SynthParams params = SynthPresets::Get(name);
+  auto clip = onFirstUse ? AudioClip::SynthOnFirstUse(name, params) : AudioClip::Synth(name, params);
   std::lock_guard lock(mutex_);
   auto [it, inserted] = cache_.emplace(name, clip);
   return it->second;
@@ -60,6 +63,11 @@ std::shared_ptr<AudioClip> AudioLibrary::Load(std::string_view path) {
     return nullptr;
   }
   return Make(name);
+}
+
+void AudioLibrary::SetRenderOnFirstUse(bool on) {
+  std::lock_guard lock(mutex_);
+  onFirstUse_ = on;
 }
 
 void AudioLibrary::Clear() {

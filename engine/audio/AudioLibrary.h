@@ -28,11 +28,15 @@ class AudioLibrary {
   std::vector<std::string> Names(std::string_view folder) const;
   // Forgets the made clips (holders keep theirs).
   void Clear();
+  // With no sound device nothing reads the samples: clips made from then on
+  // are rendered only when something first reads them.
+  void SetRenderOnFirstUse(bool on);
 
  private:
   std::shared_ptr<AudioClip> Make(const std::string& name);
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<AudioClip>> cache_;
+  bool onFirstUse_ = false;
 };
 
 namespace Audio {

@@ -12,7 +12,9 @@ namespace eng {
 AudioSystem::AudioSystem(AudioBackendKind kind, int sampleRate) : mixer_(std::make_unique<Mixer>(sampleRate)) {
   if (kind == AudioBackendKind::Device) {
     std::string error;
+    mixer_->SetRenderOnStart(true);
     device_ = detail::AudioDevice::Open(mixer_.get(), mixer_->outputRate(), &error);
+    mixer_->SetRenderOnStart(device_ != nullptr);
     if (device_)
       Log::Info(Str("Audio: playing at ", mixer_->outputRate(), " Hz"));
     else

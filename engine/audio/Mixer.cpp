@@ -49,6 +49,7 @@ double Mixer::NowLocked() const { return static_cast<double>(mixedFrames_) / rat
 uint32_t Mixer::Start(std::shared_ptr<const AudioClip> clip, uint32_t owner, const VoiceParams& params, bool oneShot,
                       float volumeScale, double scheduledStart, double startSeconds) {
   if (!clip || clip->samples() == 0) return 0;
+  if (renderOnStart_) clip->data();  // a clip not rendered yet is rendered here, not on the device's thread
   std::lock_guard lock(m_);
   int active = 0;
   for (auto& v : voices_) active += v.state != VoiceState::Finished;

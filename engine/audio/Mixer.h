@@ -102,6 +102,10 @@ class Mixer {
   void Mix(float* out, int frames);
   // Null device: moves voices and clock on by `seconds`, mixing nothing.
   void Advance(double seconds);
+  // With a device pulling samples, Start renders a clip whose samples wait
+  // for their first use, so the device's thread never has to. Set before the
+  // device opens.
+  void SetRenderOnStart(bool on) { renderOnStart_ = on; }
   double dspTime() const;
 
  private:
@@ -129,6 +133,7 @@ class Mixer {
   mutable std::mutex m_;
   int rate_;
   int maxVoices_;
+  bool renderOnStart_ = false;
   std::vector<Voice> voices_;
   uint32_t nextId_ = 1;
   uint64_t mixedFrames_ = 0;  // device clock

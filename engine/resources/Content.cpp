@@ -38,7 +38,20 @@ bool IsInside(const fs::path& root, const fs::path& p) {
   return true;
 }
 
-fs::path RootPath() { return Canonical(fs::path(Content::Root())); }
+// The root's real place, worked out once per root: every lookup starts from
+// it, and resolving it again walks every folder above it.
+fs::path RootPath() {
+  static std::mutex m;
+  static std::string root;
+  static fs::path real;
+  std::string now = Content::Root();
+  std::lock_guard lock(m);
+  if (real.empty() || now != root) {
+    real = Canonical(fs::path(now));
+    root = std::move(now);
+  }
+  return real;
+}
 
 void Refuse(std::string_view resourcePath, std::string_view why) {
   Log::Error(Str("Refused resource path \"", resourcePath, "\": ", why));

@@ -66,6 +66,11 @@ class KeyValueStore {
   virtual int transactionDepth() const = 0;
   // Every value, by key (a recorded run carries the saved game it started from).
   virtual std::vector<StoredValue> Entries() const { return {}; }
+  // Grows with every change made through this object (write, delete, end of a
+  // transaction), so a reader may keep a value it read while the count stays
+  // the same. Commits of other connections to the same file are not counted.
+  // 0: this store keeps no count; read again every time.
+  virtual uint64_t changes() const { return 0; }
 };
 
 // The store the game reads and writes. Until one is installed, an in-memory
@@ -78,6 +83,8 @@ class Prefs {
 
   static void Install(std::unique_ptr<KeyValueStore> store);
   static KeyValueStore& Get();
+  // Grows with every Install (and the first in-memory store Get makes).
+  static uint64_t installs();
 
   static void SetInt(const std::string& k, int32_t v) { Get().SetInt(k, v); }
   static int32_t GetInt(const std::string& k, int32_t d = 0) { return Get().GetInt(k, d); }

@@ -9,15 +9,24 @@ std::unique_ptr<KeyValueStore>& Slot() {
   static std::unique_ptr<KeyValueStore> store;
   return store;
 }
+uint64_t gInstalls = 0;
 }  // namespace
 
-void Prefs::Install(std::unique_ptr<KeyValueStore> store) { Slot() = std::move(store); }
+void Prefs::Install(std::unique_ptr<KeyValueStore> store) {
+  Slot() = std::move(store);
+  ++gInstalls;
+}
 
 KeyValueStore& Prefs::Get() {
   auto& store = Slot();
-  if (!store) store = KeyValueStore::OpenInMemory();
+  if (!store) {
+    store = KeyValueStore::OpenInMemory();
+    ++gInstalls;
+  }
   return *store;
 }
+
+uint64_t Prefs::installs() { return gInstalls; }
 
 Prefs::Transaction::Transaction(KeyValueStore& store) : store_(store), exceptions_(std::uncaught_exceptions()) {
   store_.BeginTransaction();

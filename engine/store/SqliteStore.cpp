@@ -489,6 +489,7 @@ class SqliteStore final : public KeyValueStore {
     Use u(set_);
     sqlite3_bind_int64(*u, 3, value);
     Write(u, key, Kind::Int, "write");
+    ++changes_;
   }
   int32_t GetInt(const std::string& key, int32_t defaultValue) const override {
     Use u(get_);
@@ -503,6 +504,7 @@ class SqliteStore final : public KeyValueStore {
     Use u(set_);
     sqlite3_bind_int64(*u, 3, std::bit_cast<uint32_t>(value));
     Write(u, key, Kind::Float, "write");
+    ++changes_;
   }
   float GetFloat(const std::string& key, float defaultValue) const override {
     Use u(get_);
@@ -517,6 +519,7 @@ class SqliteStore final : public KeyValueStore {
     // data() is never null, so an empty text is stored as an empty BLOB, not NULL.
     sqlite3_bind_blob64(*u, 3, value.data(), value.size(), SQLITE_STATIC);
     Write(u, key, Kind::Text, "write");
+    ++changes_;
   }
   std::string GetString(const std::string& key, const std::string& defaultValue) const override {
     Use u(get_);
@@ -539,10 +542,12 @@ class SqliteStore final : public KeyValueStore {
     Use u(delete_);
     BindKey(u, key);
     Step(u, "delete", key);
+    ++changes_;
   }
   void DeleteAll() override {
     Use u(deleteAll_);
     Step(u, "delete all", "");
+    ++changes_;
   }
   void Save() override {
     if (inMemory_) return;
@@ -583,6 +588,7 @@ class SqliteStore final : public KeyValueStore {
     if (rc != SQLITE_OK) Fail("begin", rc);
   }
   bool EndTransaction(bool keep) override {
+    ++changes_;  // a rollback gives back older values
     if (depth_ == 0) {
       Report("end of a transaction that was never begun", "", SQLITE_MISUSE);
       return false;
@@ -615,6 +621,7 @@ class SqliteStore final : public KeyValueStore {
     return kept;
   }
   int transactionDepth() const override { return depth_; }
+  uint64_t changes() const override { return changes_; }
   std::vector<StoredValue> Entries() const override {
     std::vector<std::string> keys;
     if (Rows(db_, "SELECT key FROM kv ORDER BY key", &keys) != SQLITE_OK) return {};
@@ -728,6 +735,7 @@ class SqliteStore final : public KeyValueStore {
   std::unique_ptr<Checkpointer> checkpointer_;
   int requestedAt_ = 0;  // WAL pages when the worker was last asked
   int depth_ = 0;        // open transactions
+  uint64_t changes_ = 1;
   bool failed_ = false;  // a write in the open transaction failed: it must not land
   bool saveAfterCommit_ = false;
 };
@@ -783,38 +791,56 @@ int CopyRows(sqlite3* from, sqlite3* to, std::string* why, bool salvage = false)
 class MapStore final : public KeyValueStore {
  public:
   explicit MapStore(std::string path) : path_(std::move(path)) {}
-  void SetInt(const std::string& k, int32_t v) override { rows_[k] = {Kind::Int, std::to_string(v), 0.f}; }
+  void SetInt(const std::string& k, int32_t v) override {
+    rows_[k] = {Kind::Int, std::to_string(v), 0.f};
+    ++changes_;
+  }
   int32_t GetInt(const std::string& k, int32_t d) const override {
     auto it = rows_.find(k);
     return it != rows_.end() && it->second.kind == Kind::Int ? std::stoi(it->second.text) : d;
   }
-  void SetFloat(const std::string& k, float v) override { rows_[k] = {Kind::Float, "", v}; }
+  void SetFloat(const std::string& k, float v) override {
+    rows_[k] = {Kind::Float, "", v};
+    ++changes_;
+  }
   float GetFloat(const std::string& k, float d) const override {
     auto it = rows_.find(k);
     return it != rows_.end() && it->second.kind == Kind::Float ? it->second.number : d;
   }
-  void SetString(const std::string& k, const std::string& v) override { rows_[k] = {Kind::Text, v, 0.f}; }
+  void SetString(const std::string& k, const std::string& v) override {
+    rows_[k] = {Kind::Text, v, 0.f};
+    ++changes_;
+  }
   std::string GetString(const std::string& k, const std::string& d) const override {
     auto it = rows_.find(k);
     return it != rows_.end() && it->second.kind == Kind::Text ? it->second.text : d;
   }
   bool HasKey(const std::string& k) const override { return rows_.count(k) != 0; }
-  void DeleteKey(const std::string& k) override { rows_.erase(k); }
-  void DeleteAll() override { rows_.clear(); }
+  void DeleteKey(const std::string& k) override {
+    rows_.erase(k);
+    ++changes_;
+  }
+  void DeleteAll() override {
+    rows_.clear();
+    ++changes_;
+  }
   void Save() override {}
   bool IntegrityOk() const override { return true; }
   const std::string& path() const override { return path_; }
   bool inMemory() const override { return true; }
   void BeginTransaction() override { saved_.push_back(rows_); }
   bool EndTransaction(bool keep) override {
+    ++changes_;
     if (saved_.empty()) return false;
     if (!keep) rows_ = std::move(saved_.back());
     saved_.pop_back();
     return true;
   }
   int transactionDepth() const override { return static_cast<int>(saved_.size()); }
+  uint64_t changes() const override { return changes_; }
 
  private:
+  uint64_t changes_ = 1;
   struct Row {
     Kind kind;
     std::string text;

@@ -32,6 +32,10 @@ std::vector<TemplatePtr> ResourceManager::LoadHandWeapons(const std::string& pat
   return Resources::LoadAllTemplates("WeaponInGame/" + pathString);
 }
 
+std::vector<ResourcePath> ResourceManager::ListHandWeapons(const std::string& pathString) const {
+  return Content::List("WeaponInGame/" + pathString, AssetKind::Template);
+}
+
 TemplatePtr ResourceManager::GetPartNar(const std::string& name) const {
   return Resources::LoadTemplate("PlayerInGame/" + name);
 }

@@ -19,6 +19,8 @@ class ResourceManager {
   // The hand models of a weapon: every template under "WeaponInGame/" +
   // pathString, in name order (one per character index).
   std::vector<eng::TemplatePtr> LoadHandWeapons(const std::string& pathString) const;
+  // The same folder's templates, listed but not read.
+  std::vector<eng::ResourcePath> ListHandWeapons(const std::string& pathString) const;
   // A partner's model, "PlayerInGame/" + name.
   eng::TemplatePtr GetPartNar(const std::string& name) const;
   // The floating tip, "UIInterface/Common/Tips".

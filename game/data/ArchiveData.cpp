@@ -65,6 +65,36 @@ int ClampBalance(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, 
 
 bool IsOne(const char* key, int def) { return Prefs::GetInt(key, def) == 1; }
 
+// A value the match asks for every frame (auto-shoot, grenades left): read
+// from the store again only once the store has changed or another one was
+// installed, as a read is a trip into SQLite.
+class KeptInt {
+ public:
+  KeptInt(const char* key, int def) : key_(key), def_(def) {}
+  int Get() {
+    eng::KeyValueStore& store = Prefs::Get();
+    const uint64_t changes = store.changes();
+    const uint64_t installs = Prefs::installs();
+    if (changes == 0 || &store != store_ || changes != changes_ || installs != installs_) {
+      value_ = store.GetInt(key_, def_);
+      store_ = &store;
+      changes_ = changes;
+      installs_ = installs;
+    }
+    return value_;
+  }
+
+ private:
+  const char* key_;
+  int def_;
+  int value_ = 0;
+  const eng::KeyValueStore* store_ = nullptr;
+  uint64_t changes_ = 0, installs_ = 0;
+};
+
+KeptInt gGrenadeNum(kGrenadeNum, 1);
+KeptInt gShootOn(kShootOn, 1);
+
 // Drawn once and kept for the run (not stored: only a name the player or the
 // games service chose is written), so the hub, the profile and the cloud
 // record all show the same name until one is stored.
@@ -174,7 +204,7 @@ void ArchiveData::SetSelfName(const std::string& name) { Prefs::SetString(kSelfN
 
 int ArchiveData::GetSelfHeadSpriteIndex() const { return Prefs::GetInt(kSelfHeadIndex, -1); }
 void ArchiveData::SetSelfHeadSpriteIndex(int headIndex) { Prefs::SetInt(kSelfHeadIndex, headIndex); }
-int ArchiveData::GetGrenadeNum() const { return Prefs::GetInt(kGrenadeNum, 1); }
+int ArchiveData::GetGrenadeNum() const { return gGrenadeNum.Get(); }
 void ArchiveData::SetGrenadeNum(int num) { Prefs::SetInt(kGrenadeNum, NonNegative(num)); }
 int ArchiveData::GetHealthNum() const { return Prefs::GetInt(kHealthNum, 1); }
 void ArchiveData::SetHealthNum(int num) { Prefs::SetInt(kHealthNum, NonNegative(num)); }
@@ -207,7 +237,7 @@ bool ArchiveData::GetMusicIsOn() const { return SoundSettings::MusicIsOn(); }
 void ArchiveData::SetMusicIsOn(bool on) { SoundSettings::SetMusicIsOn(on); }
 bool ArchiveData::GetSoundIsOn() const { return SoundSettings::SoundIsOn(); }
 void ArchiveData::SetSoundIsOn(bool on) { SoundSettings::SetSoundIsOn(on); }
-bool ArchiveData::GetAutoShootIsOn() const { return IsOne(kShootOn, 1); }
+bool ArchiveData::GetAutoShootIsOn() const { return gShootOn.Get() == 1; }
 void ArchiveData::SetAutoShootIsOn(bool on) { Prefs::SetInt(kShootOn, on ? 1 : 0); }
 bool ArchiveData::GetAutoAimIsOn() const { return IsOne(kAimOn, 1); }
 void ArchiveData::SetAutoAimIsOn(bool on) { Prefs::SetInt(kAimOn, on ? 1 : 0); }

@@ -64,7 +64,7 @@ std::shared_ptr<eng::AudioClip> FinishPanel::LoadClip(const std::string& name) {
     static std::map<std::string, std::shared_ptr<eng::AudioClip>> made;
     std::lock_guard lock(m);
     auto& c = made[name];
-    if (!c) c = eng::AudioClip::Synth(name, Jingle(name == "Finish_Win"));
+    if (!c) c = eng::AudioClip::SynthOnFirstUse(name, Jingle(name == "Finish_Win"));
     return c;
   }
   return eng::Audio::Load(name);

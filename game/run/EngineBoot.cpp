@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioAnimComponents.h"
+#include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavComponents.h"
@@ -132,6 +133,7 @@ bool InstallServices(eng::World& world, eng::Window* window, EngineServices& out
   world.AddOwnedSystem(std::make_unique<eng::TweenSystem>());
   out.audio = world.AddOwnedSystem(std::make_unique<eng::AudioSystem>(
       window && soundDevice ? eng::AudioBackendKind::Device : eng::AudioBackendKind::Null));
+  eng::AudioLibrary::Global().SetRenderOnFirstUse(!(window && soundDevice));
   std::unique_ptr<eng::RenderSystem> render;
   if (window) {
     render = eng::RenderSystem::CreateGL(*window, error);

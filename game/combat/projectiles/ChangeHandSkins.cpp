@@ -31,14 +31,12 @@ std::string CharacterName(int index) {
   return names[static_cast<size_t>(index)];
 }
 
-std::string LastSegment(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-eng::TemplatePtr ByName(const std::vector<eng::TemplatePtr>& list, const std::string& name) {
-  for (const eng::TemplatePtr& t : list)
-    if (t && LastSegment(t->path()) == name) return t;
+// The first model of that name in the folder that loads; a refused one is
+// passed over like the folder's loader passes it over.
+eng::TemplatePtr ByName(const std::vector<eng::ResourcePath>& list, const std::string& name) {
+  for (const eng::ResourcePath& r : list)
+    if (r.name() == name)
+      if (eng::TemplatePtr t = eng::Resources::LoadTemplate(r.path)) return t;
   return nullptr;
 }
 
@@ -51,16 +49,18 @@ eng::TemplatePtr ByIndex(const std::vector<eng::TemplatePtr>& list, int index) {
 
 eng::TemplatePtr ChangeHandSkins::PickHands(int characterIndex) {
   ResourceManager* rm = ResourceManager::GetInstance();
-  std::vector<eng::TemplatePtr> own;
-  if (!weaponName.empty() && weaponName != kSharedHands) own = rm->LoadHandWeapons(weaponName);
-  std::vector<eng::TemplatePtr> shared = rm->LoadHandWeapons(kSharedHands);
-  skinList = own.empty() ? shared : own;
-
+  const bool hasOwn = !weaponName.empty() && weaponName != kSharedHands;
   std::string name = CharacterName(characterIndex);
   if (!name.empty()) {
-    if (eng::TemplatePtr t = ByName(own, name)) return t;
-    return ByName(shared, name);
+    // Only the character's own model is read: every weapon of every match asks,
+    // and the folders hold the hands of every character.
+    if (hasOwn)
+      if (eng::TemplatePtr t = ByName(rm->ListHandWeapons(weaponName), name)) return t;
+    return ByName(rm->ListHandWeapons(kSharedHands), name);
   }
+  std::vector<eng::TemplatePtr> own;
+  if (hasOwn) own = rm->LoadHandWeapons(weaponName);
+  skinList = own.empty() ? rm->LoadHandWeapons(kSharedHands) : own;
   return ByIndex(skinList, characterIndex);
 }
 

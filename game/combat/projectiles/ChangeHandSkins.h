@@ -1,7 +1,7 @@
 #pragma once
 // Puts the selected character's hands on a first-person weapon: when its
-// object is created it loads the hand models of `weaponName` and places the
-// one of the character the player has equipped under `spawnPoint`; that model
+// object is created it loads the hand model of `weaponName` of the character
+// the player has equipped and places it under `spawnPoint`; that model
 // becomes the WeaponBehavior's weaponMesh (before the weapon starts).
 //
 // Hand models are templates named by the character's displayName in
@@ -35,6 +35,7 @@ class ChangeHandSkins : public eng::Component {
   static void Reflect(eng::ComponentRegistry& r);
   static constexpr const char* kSharedHands = "Hands";  // below "WeaponInGame/"
 
+  // Filled only when the model is picked by index (every model of the folder).
   std::vector<eng::TemplatePtr> skinList = std::vector<eng::TemplatePtr>(6);
   eng::Ref<eng::GameObject> skinObj;  // the model placed, once placed
   std::string weaponName = "USP";

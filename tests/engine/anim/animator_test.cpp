@@ -1,6 +1,10 @@
 #include "engine/anim/Animator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -247,4 +251,40 @@ TEST(AnimationClip, KeysEaseBetweenAndHoldOutside) {
   EXPECT_EQ(AnimationClip::Sample(keys, 1.5f), Vec3(2, 1, 0));
   EXPECT_EQ(AnimationClip::Sample(keys, 9), Vec3(2, 4, 0));
   EXPECT_EQ(AnimationClip::Sample({}, 1), Vec3(0));
+}
+
+// Every character of a scene names the same controller file: it is parsed once
+// and shared, and read again once the file says something else.
+TEST(AnimatorJson, AControllerFileIsSharedUntilItChanges) {
+  const std::string file = ::testing::TempDir() + "shared_controller_" + std::to_string(::getpid()) + ".json";
+  auto write = [&](const std::string& text) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  };
+  write(kLocomotion);
+  auto first = AnimatorController::LoadShared(file);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(AnimatorController::LoadShared(file), first);
+  EXPECT_EQ(first->states.size(), 5u);
+  write(R"({"states": [{"name": "Only"}]})");
+  auto changed = AnimatorController::LoadShared(file);
+  ASSERT_TRUE(changed);
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(changed->states.size(), 1u);
+  EXPECT_EQ(first->states.size(), 5u);  // holders of the old one keep it
+  {
+    LogCapture log;
+    write("{\"states\": [");  // broken: nothing, and mended later it is read again
+    EXPECT_EQ(AnimatorController::LoadShared(file), nullptr);
+  }
+  write(kLocomotion);
+  auto again = AnimatorController::LoadShared(file);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->states.size(), 5u);
+  std::remove(file.c_str());
+  LogCapture log;
+  EXPECT_EQ(AnimatorController::LoadShared(file), nullptr);  // gone
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "can't open"));
 }

@@ -85,6 +85,40 @@ TEST(AudioSynth, SameParametersGiveTheSameSamplesAndLoopsHaveNoFadeOut) {
   EXPECT_EQ(AudioClip::Synth("NoSuchPreset"), nullptr);
 }
 
+// With no sound device the library leaves the samples until something reads
+// them; what is read then is the clip it would have made at once.
+TEST(AudioSynth, AClipRenderedOnFirstUseIsTheClipMadeAtOnce) {
+  AudioLibrary lib;
+  lib.SetRenderOnFirstUse(true);
+  for (const char* name : {"Shot_Rifle", "Map1", "Zombie_Groan2"}) {
+    SCOPED_TRACE(name);
+    auto now = AudioClip::Synth(name);
+    auto later = lib.Load(name);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->samples(), now->samples());
+    EXPECT_EQ(later->frequency(), now->frequency());
+    EXPECT_EQ(later->channels(), now->channels());
+    std::vector<float> seen[2];  // two threads read it first at the same moment
+    std::thread other([&] { seen[1] = later->data(); });
+    seen[0] = later->data();
+    other.join();
+    EXPECT_EQ(seen[0], now->data());
+    EXPECT_EQ(seen[1], now->data());
+    EXPECT_EQ(later->Peak(), now->Peak());
+  }
+  // A world with no device still plays such a clip for as long as it lasts.
+  World w;
+  w.AddOwnedSystem(std::make_unique<AudioSystem>(AudioBackendKind::Null));
+  auto* s = w.CreateObject("Speaker")->AddComponent<AudioSource>();
+  s->playOnAwake = false;
+  s->clip = lib.Load("Sound_Button");
+  s->Play();
+  w.Step(s->clip->length() / 2);
+  EXPECT_TRUE(s->isPlaying());
+  w.Step(s->clip->length());
+  EXPECT_FALSE(s->isPlaying());
+}
+
 TEST(AudioLibrary, MusicFolderHoldsTheManagersClipsShared) {
   auto music = Audio::LoadAll("Music/");
   std::vector<std::string> names;

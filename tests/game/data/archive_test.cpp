@@ -12,6 +12,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/data/ArchiveData.h"
 #include "game/data/GamePlayData.h"
+#include "tests/engine/store/TempDir.h"
 
 using namespace outbreak;
 using eng::Prefs;
@@ -284,4 +285,51 @@ TEST_F(Archive, WinsRewardPresenceIsTheKeyNotItsValue) {
   EXPECT_FALSE(a.HasWinsRewardSet());
   a.SetTeamWinsReward(0);
   EXPECT_TRUE(a.HasWinsRewardSet());
+}
+
+// Auto-shoot and the grenade count are asked for every frame and kept between
+// reads; every way the stored value can change must still be seen at once.
+TEST_F(Archive, ValuesReadEveryFrameFollowEveryChangeOfTheStore) {
+  store_test::TempDir dir;
+  const std::string kept = dir / "kept.db";
+  Prefs::Install(eng::KeyValueStore::Open(kept));
+  a.SetGrenadeNum(4);
+  a.SetAutoShootIsOn(false);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int grenades;
+    bool autoShoot;
+  };
+  const std::vector<Step> steps = {
+      {"setters", [&] { a.SetGrenadeNum(3), a.SetAutoShootIsOn(false); }, 3, false},
+      {"the store itself", [] { Prefs::Get().SetInt("CsShootGrenadeNum", 5), Prefs::Get().SetInt("IsShootOn", 1); }, 5,
+       true},
+      {"a write cancelled",
+       [&] {
+         Prefs::Transaction t;
+         a.SetGrenadeNum(9);
+         EXPECT_EQ(a.GetGrenadeNum(), 9) << "read inside the transaction";
+         t.Cancel();
+       },
+       5, true},
+      {"a key deleted", [] { Prefs::DeleteKey("CsShootGrenadeNum"), Prefs::Get().SetInt("IsShootOn", 0); }, 1, false},
+      {"all deleted", [] { Prefs::Get().SetInt("CsShootGrenadeNum", 7), Prefs::DeleteAll(); }, 1, true},
+      {"another store",
+       [] { Prefs::Install(eng::KeyValueStore::OpenInMemory()), Prefs::SetInt("CsShootGrenadeNum", 2); }, 2, true},
+      {"a saved game opened", [&] { Prefs::Install(eng::KeyValueStore::Open(kept)); }, 4, false},
+      {"none installed", [] { Prefs::Install(nullptr); }, 1, true},
+  };
+  for (const bool file : {false, true}) {
+    SCOPED_TRACE(file ? "on a file" : "in memory");
+    Prefs::Install(file ? eng::KeyValueStore::Open(dir / "scratch.db") : eng::KeyValueStore::OpenInMemory());
+    for (const Step& s : steps) {
+      a.GetGrenadeNum();  // read (and kept) before the change
+      a.GetAutoShootIsOn();
+      s.change();
+      EXPECT_EQ(a.GetGrenadeNum(), s.grenades) << s.what;
+      EXPECT_EQ(a.GetAutoShootIsOn(), s.autoShoot) << s.what;
+    }
+  }
+  Prefs::Install(eng::KeyValueStore::OpenInMemory());
 }
