@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Records the shipped timedemo again (content/demos/teamfight.demo): a team
 # fight on ZombieTeam1 at team level 40 with three partners, played by the
-# automatic player. A demo only plays on the content it was recorded with, so
-# run this after changing anything under content/ (maps, templates, tuning).
+# automatic player; the seed is one whose fight lasts about a minute (52 s).
+# A demo only plays on the content it was recorded with, so run this after
+# changing anything under content/ (maps, templates, tuning).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="${1:-$root/build/outbreak}"
@@ -17,5 +18,5 @@ for key, value in [("TeamMode", 40), ("CsShootGrenadeNum", 6)]:
     db.execute("INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?, 1, ?)", (key, value))
 db.commit()
 PY
-"$exe" --headless --data-dir "$data" --scene ZombieTeam1 --autoplay --seed 6 --fixed-dt 0.016666668 \
+"$exe" --headless --data-dir "$data" --scene ZombieTeam1 --autoplay --seed 25 --fixed-dt 0.016666668 \
   --record "$root/content/demos/teamfight.demo"
