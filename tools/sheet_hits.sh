@@ -34,18 +34,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 140 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      sleep 1
-      break
-    fi
-  done
-fi
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+source "$root/scripts/display.sh"
+start_display 140 199
+export SDL_AUDIODRIVER=dummy
 "$exe" --data-dir "$work/data" --scene "$scene" --level "$level" --autoplay --seed "$seed" \
   --fixed-dt 0.016666 --frames "$((to + 1))" --width 1280 --height 720 \
   --shots "$work/shots" --shot-every "$every" -q >/dev/null

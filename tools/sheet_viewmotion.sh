@@ -12,18 +12,8 @@ mkdir -p "$out"
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 140 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      sleep 1
-      break
-    fi
-  done
-fi
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+source "$root/scripts/display.sh"
+start_display 140 199
 (cd "$root" && OUTBREAK_VIEWMOTION_PICTURES="$out" "$build/test_game_pickups" \
   --gtest_filter='ViewMotionPictures.*' --gtest_also_run_disabled_tests | grep -E '^[0-9]{2}_|OK|FAILED')
 montage -label '%t' "$out"/[01][0-9]_*.png -tile 4x3 -geometry 480x270+4+4 "$out/sheet_viewmotion.png"
