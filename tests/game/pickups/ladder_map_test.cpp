@@ -26,6 +26,8 @@
 #include "game/run/EngineBoot.h"
 #include "game/startup/MatchSelection.h"
 
+#include "tests/support/GameWorld.h"
+
 using namespace eng;
 using namespace outbreak;
 
@@ -40,13 +42,12 @@ struct LadderMap {
 
 class LadderOnMap : public ::testing::TestWithParam<LadderMap> {
  protected:
+  static testsupport::GameWorldOptions Seeded() {
+    testsupport::GameWorldOptions o;
+    o.seed = 5;
+    return o;
+  }
   void SetUp() override {
-    Screen::SetSize(1280, 720);
-    Content::SetRoot("");
-    Prefs::Install(KeyValueStore::OpenInMemory());
-    Random::InitState(5);
-    std::string error;
-    ASSERT_TRUE(InstallServices(world, nullptr, services, &error, "")) << error;
     ASSERT_TRUE(SelectMatchForScene(GetParam().scene, 0));
     ASSERT_TRUE(services.scenes->LoadScene(GetParam().scene));
     Step(30);
@@ -91,8 +92,9 @@ class LadderOnMap : public ::testing::TestWithParam<LadderMap> {
     }
     return false;
   }
-  World world;
-  EngineServices services;
+  testsupport::GameWorld game{Seeded()};
+  World& world = game.world();
+  EngineServices& services = game.services();
   FPSRigidBodyWalker* walker = nullptr;
   SmoothMouseLook* look = nullptr;
 };

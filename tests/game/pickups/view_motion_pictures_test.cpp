@@ -36,6 +36,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "tests/support/GameWorld.h"
+
 using namespace eng;
 using namespace outbreak;
 
@@ -52,18 +54,16 @@ TEST(ViewMotionPictures, StrafeRollShadeAndTheLadder) {
   __lsan_disable();
 #endif
   const std::string out(folder);
-  Screen::SetSize(1280, 720);
-  Content::SetRoot("");
-  Prefs::Install(KeyValueStore::OpenInMemory());
-  Random::InitState(7);
   WindowOptions opts;
   opts.vsync = false;
   std::string error;
   std::unique_ptr<Window> window = Window::Create(opts, &error);
   ASSERT_TRUE(window) << error;
-  World world;
-  EngineServices services;
-  ASSERT_TRUE(InstallServices(world, window.get(), services, &error, "")) << error;
+  testsupport::GameWorldOptions o;
+  o.window = window.get();
+  testsupport::GameWorld game(o);
+  World& world = game.world();
+  EngineServices& services = game.services();
   ASSERT_TRUE(SelectMatchForScene("ZombieNormal2", 0));
   ASSERT_TRUE(services.scenes->LoadScene("ZombieNormal2"));
   auto step = [&](int n) {

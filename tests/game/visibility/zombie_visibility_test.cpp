@@ -46,6 +46,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "tests/support/GameWorld.h"
+
 using namespace eng;
 using namespace outbreak;
 
@@ -127,10 +129,6 @@ TEST_P(ZombieVisibility, AZombieAt20mStandsOut) {
   __lsan_disable();
 #endif
   const std::string scene = GetParam();
-  Screen::SetSize(1280, 720);
-  Content::SetRoot("");
-  Prefs::Install(KeyValueStore::OpenInMemory());
-  Random::InitState(11);
   std::string error;
   if (!window) {
     WindowOptions opts;
@@ -140,9 +138,12 @@ TEST_P(ZombieVisibility, AZombieAt20mStandsOut) {
   }
   ASSERT_TRUE(window) << error;
   {
-    World world;
-    EngineServices services;
-    ASSERT_TRUE(InstallServices(world, window.get(), services, &error, "")) << error;
+    testsupport::GameWorldOptions o;
+    o.seed = 11;
+    o.window = window.get();
+    testsupport::GameWorld game(o);
+    World& world = game.world();
+    EngineServices& services = game.services();
     // Tests beside this one open windows on the same display and take the
     // focus; a paused world would show a different moment.
     if (auto* pause = world.GetSystem<FocusPause>()) world.RemoveSystem(pause);
