@@ -309,6 +309,8 @@ def arena(n, title, size, ground, wall, cover, coverPoints, sky):
                                         for i, p in enumerate(([-half + 2, 0, 0], [half - 2, 0, 0], [0, 0, -half + 2], [0, 0, half - 2]))]},
         {'template': 'Player/Player', 'name': 'Player', 'transform': {'position': [0, 0, -edge]}},
         {'name': 'GameManager', 'components': [{'type': 'GameManager'}, {'type': 'WeaponManager'}]},
+        # Shells, impacts, blood, marks and tracers come from the pool, as on the zombie maps.
+        {'template': 'Effects/ObjectPool', 'name': 'ObjectPool'},
         {'template': 'UIInterface/HUD/BotMatchHUD', 'name': 'BotMatchHUD'},
         {'template': 'UIInterface/HUD/SimpleHUD', 'name': 'SimpleHUD', 'overrides': {'.': {'SimpleHUD': {
             'clockText': 'BotMatchHUD/Canvas/Top/Clock', 'team1Text': 'BotMatchHUD/Canvas/Top/Team1', 'team2Text': 'BotMatchHUD/Canvas/Top/Team2'}},

@@ -42,6 +42,10 @@ namespace {
 
 const char* const kMatchScenes[] = {"ZombieNormal1", "ZombieNormal2", "ZombieNormal3", "ZombieNormal4", "ZombieNormal5",
                                     "ZombieTeam1",   "ZombieTeam2",   "ZombieTeam3",   "ZombieTeam4"};
+// Every scene a weapon is fired in: the zombie maps and the bot arenas.
+const char* const kFightScenes[] = {"ZombieNormal1", "ZombieNormal2", "ZombieNormal3", "ZombieNormal4",
+                                    "ZombieNormal5", "ZombieTeam1",   "ZombieTeam2",   "ZombieTeam3",
+                                    "ZombieTeam4",   "Arena1",        "Arena2"};
 
 class MatchScene : public ::testing::TestWithParam<const char*> {
  protected:
@@ -83,7 +87,9 @@ class MatchScene : public ::testing::TestWithParam<const char*> {
   World world;
 };
 
-TEST_P(MatchScene, HasThePoolAndASlotForEveryNumberItsWeaponsAndEffectsAskFor) {
+class FightScene : public MatchScene {};
+
+TEST_P(FightScene, HasThePoolAndASlotForEveryNumberItsWeaponsAndEffectsAskFor) {
   ASSERT_EQ(All<ObjectPool>().size(), 1u) << "one object pool per match scene";
   ASSERT_EQ(All<ImpactEffects>().size(), 1u);
   ObjectPool* pool = ObjectPool::instance.get();
@@ -179,6 +185,8 @@ TEST_P(MatchScene, HasTheMatchObjectsAndTheTemplatesItsCharactersName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MatchScene, ::testing::ValuesIn(kMatchScenes),
+                         [](const auto& i) { return std::string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Maps, FightScene, ::testing::ValuesIn(kFightScenes),
                          [](const auto& i) { return std::string(i.param); });
 
 }  // namespace
