@@ -58,23 +58,32 @@ bool LoadMatch(benchmark::State& state, eng::World& world, EngineServices& servi
   return true;
 }
 
-void BM_TeamZombieLevel40Frame(benchmark::State& state) {
+// Team level 40 on ZombieTeam1, started: the player can't be hurt and the
+// partners do no harm, so the fight lasts as long as we measure. Null (and
+// the benchmark skipped) when the level did not start.
+GameControllerNormalMode* StartTeamLevel40(benchmark::State& state, eng::World& world, EngineServices& services) {
   FreshStore();
   ArchiveData::GetInstance().SetMapLevel("TeamMode", 40);
   SelectMatchForScene("ZombieTeam1", -1);
-  eng::World world;
-  EngineServices services;
-  if (!LoadMatch(state, world, services, "ZombieTeam1")) return;
+  if (!LoadMatch(state, world, services, "ZombieTeam1")) return nullptr;
   world.Step(1 / 60.f);
   GameControllerNormalMode* ctl = GameControllerNormalMode::instance.get();
   eng::GameObject* playerObj = world.FindWithTag("Player");
   if (!ctl || !playerObj || !NPCRegistry::instance) {
     state.SkipWithError("the level did not start");
-    return;
+    return nullptr;
   }
   playerObj->GetComponent<FPSPlayer>()->invulnerable = true;
   for (AI* partner : NPCRegistry::instance->NpcsOfFaction(1))
     for (NPCAttack* a : partner->gameObject()->GetComponentsInChildren<NPCAttack>(true)) a->damage = 0;
+  return ctl;
+}
+
+void BM_TeamZombieLevel40Frame(benchmark::State& state) {
+  eng::World world;
+  EngineServices services;
+  GameControllerNormalMode* ctl = StartTeamLevel40(state, world, services);
+  if (!ctl) return;
   // Let the horde find the player and the partners.
   for (int i = 0; i < 60 * 20; ++i) world.Step(1 / 60.f);
 
@@ -89,22 +98,10 @@ BENCHMARK(BM_TeamZombieLevel40Frame)->Unit(benchmark::kMicrosecond)->Iterations(
 // should cost in proportion to the crowd (compare the sizes' median_ms).
 void BM_ZombieCrowdFrame(benchmark::State& state) {
   const int crowd = static_cast<int>(state.range(0));
-  FreshStore();
-  ArchiveData::GetInstance().SetMapLevel("TeamMode", 40);
-  SelectMatchForScene("ZombieTeam1", -1);
   eng::World world;
   EngineServices services;
-  if (!LoadMatch(state, world, services, "ZombieTeam1")) return;
-  world.Step(1 / 60.f);
-  GameControllerNormalMode* ctl = GameControllerNormalMode::instance.get();
-  eng::GameObject* playerObj = world.FindWithTag("Player");
-  if (!ctl || !playerObj || !NPCRegistry::instance) {
-    state.SkipWithError("the level did not start");
-    return;
-  }
-  playerObj->GetComponent<FPSPlayer>()->invulnerable = true;
-  for (AI* partner : NPCRegistry::instance->NpcsOfFaction(1))
-    for (NPCAttack* a : partner->gameObject()->GetComponentsInChildren<NPCAttack>(true)) a->damage = 0;
+  GameControllerNormalMode* ctl = StartTeamLevel40(state, world, services);
+  if (!ctl) return;
   // The level sets its own crowd size when it starts; ours replaces it then.
   for (int i = 0; i < 600 && ctl->curStatu != GameStatu::INGAME; ++i) world.Step(1 / 60.f);
   ctl->eachPerEnemy = crowd;

@@ -675,14 +675,7 @@ class GLBackend final : public RenderBackend {
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &color);
     glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, W, H);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool ok = SizeTarget(fbo, color, depth, W, H);
     if (ok) {
       glViewport(0, 0, W, H);
       glDisable(GL_SCISSOR_TEST);
@@ -889,6 +882,19 @@ class GLBackend final : public RenderBackend {
     return true;
   }
 
+  // Gives a frame buffer a colour and a depth-stencil store of w x h and
+  // leaves it bound; false when the driver can't draw into the result.
+  static bool SizeTarget(GLuint fbo, GLuint color, GLuint depth, int w, int h) {
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+
   bool EnsureSceneTarget(int w, int h) {
     if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
     if (!sceneFbo_) {
@@ -896,14 +902,7 @@ class GLBackend final : public RenderBackend {
       glGenRenderbuffers(1, &sceneColorRb_);
       glGenRenderbuffers(1, &sceneDepthRb_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColorRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepthRb_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool ok = SizeTarget(sceneFbo_, sceneColorRb_, sceneDepthRb_, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
       Log::Warning("The scaled 3D view target could not be made; drawing at full size");
